@@ -122,6 +122,10 @@
 <context>
     <name>ControllerModel</name>
     <message>
+        <source>Also claimed by the device at %1</source>
+        <translation>Également revendiqué par l&apos;appareil à %1</translation>
+    </message>
+    <message>
         <source>Waiting for a free connection</source>
         <translation>En attente d&apos;une connexion libre</translation>
     </message>

@@ -122,6 +122,10 @@
 <context>
     <name>ControllerModel</name>
     <message>
+        <source>Also claimed by the device at %1</source>
+        <translation>%1 の機器もこのシリアル番号を名乗っています</translation>
+    </message>
+    <message>
         <source>Waiting for a free connection</source>
         <translation>空き接続を待っています</translation>
     </message>

@@ -122,6 +122,10 @@
 <context>
     <name>ControllerModel</name>
     <message>
+        <source>Also claimed by the device at %1</source>
+        <translation>%1 处的设备也声称是此控制器</translation>
+    </message>
+    <message>
         <source>Waiting for a free connection</source>
         <translation>正在等待空闲连接</translation>
     </message>

@@ -16,6 +16,7 @@
 
 #include "application_framework/settings/preferences.h"
 #include "media_sync/sync/sync_content_folders.h"
+#include "media_sync/sync/sync_request_front.h"
 #include "media_sync/sync/sync_server.h"
 #include "media_sync/zsync/zsync_maker.h"
 #include "orvello_test/non_reading_crowd.h"
@@ -45,6 +46,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -681,8 +683,9 @@ private:
 // their manifest and a 1 MiB clip's control file, and then the real zsync
 // client of each fetches the clip from a copy with 4 KiB changed, at once.
 // Timed from the crowd's first second; "front_cpu" is the front's share of
-// a core over the run (at least 10 s).
-void BM_ControllerSyncAmongCrowds(benchmark::State &state)
+// a core over the run (at least 10 s). With crowdHoldsASession the crowd's
+// address is a controller's own (all from 127.0.0.2): it holds its share.
+void controllerSyncAmongCrowds(benchmark::State &state, bool crowdHoldsASession)
 {
     const auto kind = CrowdKind(state.range(0));
     const int crowdCount = int(state.range(1));
@@ -713,6 +716,8 @@ void BM_ControllerSyncAmongCrowds(benchmark::State &state)
     }
     seedFile.close();
     const auto addressOf = [spread](int i) { return spread ? crowdAddress(i) : std::string("127.0.0.2"); };
+    if (crowdHoldsASession)
+        ServedFolder::admit({"127.0.0.2"});
     std::optional<NonReadingCrowd> crowd;
     std::optional<BodylessHolders> holders;
     std::optional<SlowlorisCrowd> slowloris;
@@ -781,6 +786,105 @@ void BM_ControllerSyncAmongCrowds(benchmark::State &state)
     }
     cpu.report(state);
     state.counters["refused"] = double(SyncServer::instance().refusedConnections());
+}
+
+void BM_ControllerSyncAmongCrowds(benchmark::State &state)
+{
+    controllerSyncAmongCrowds(state, false);
+}
+
+// The same beside another controller's own crowd: 16 or 1,000 clients
+// from 127.0.0.2, which holds a session, that ask for the large file and
+// read nothing (or body-less holders). The time is to be within twice the
+// time beside nothing.
+void BM_ControllerSyncBesideAnotherControllersCrowd(benchmark::State &state)
+{
+    controllerSyncAmongCrowds(state, true);
+}
+
+// Connection attempts from range(1) addresses without a session, each
+// closed as soon as it is made, as fast as four threads make them, for 5 s:
+// the front's share of a core with the socket filter allowed (range(0) 1:
+// past 2,000 refusals a second, as the server runs it) or never given.
+// "attempts" are those made, "refused" those the front accepted and closed,
+// "filtered" whether the filter was on at the end.
+void BM_FrontUnderARefusalBurst(benchmark::State &state)
+{
+    const bool filterAllowed = state.range(0) != 0;
+    const int addresses = int(state.range(1));
+    if (!enoughDescriptors(1024)) {
+        state.SkipWithError("the descriptor limit is too low");
+        return;
+    }
+    QTemporaryDir dir;
+    SyncRequestFront front;
+    SyncRequestFront::Limits limits;
+    if (!filterAllowed)
+        limits.refusalsBeforeFiltering = std::numeric_limits<long>::max();
+    front.setAdmitted({QHostAddress(QHostAddress::LocalHost)});
+    QString error;
+    const std::optional<quint16> port =
+        front.start({QHostAddress(QHostAddress::LocalHost)}, 0,
+                    QFile::encodeName(dir.filePath(QStringLiteral("back"))).toStdString(), limits, &error);
+    if (!port) {
+        state.SkipWithError("the front does not start");
+        return;
+    }
+    std::atomic<long> attempts{0};
+    for (auto _ : state) {
+        const FrontCpuCounter cpu;
+        std::atomic<bool> done{false};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&, t] {
+                const sockaddr_in target = loopback(*port);
+                for (int i = t; !done; i += 4) {
+                    const int socketFd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+                    sockaddr_in local{};
+                    local.sin_family = AF_INET;
+                    ::inet_pton(AF_INET, crowdAddress(i % addresses).c_str(), &local.sin_addr);
+                    if (socketFd >= 0 &&
+                        ::bind(socketFd, reinterpret_cast<const sockaddr *>(&local), sizeof local) == 0)
+                        ::connect(socketFd, reinterpret_cast<const sockaddr *>(&target), sizeof target);
+                    ++attempts;
+                    // Closed with a reset: no port waits out its time here.
+                    const linger now{1, 0};
+                    if (socketFd >= 0) {
+                        ::setsockopt(socketFd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+                        ::close(socketFd);
+                    }
+                }
+            });
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        done = true;
+        for (std::thread &thread : threads)
+            thread.join();
+        cpu.report(state);
+    }
+    state.counters["attempts"] = double(attempts.load());
+    state.counters["refused"] = double(front.refusedCount());
+    state.counters["filtered"] = front.isFiltering() ? 1 : 0;
+    front.stop();
+}
+
+// The served set given again with one of range(0) addresses changed, as the
+// sync manager does at every change of a session and every second.
+void BM_ServedSetChange(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    QList<QHostAddress> addresses;
+    for (int i = 0; i < count; ++i)
+        addresses.append(QHostAddress(QString::fromStdString(crowdAddress(i))));
+    SyncServer &server = SyncServer::instance();
+    server.setAdmittedPeers(addresses);
+    int turn = 0;
+    for (auto _ : state) {
+        addresses[turn % count] = QHostAddress(QString::fromStdString(crowdAddress(count + (turn & 1))));
+        server.setAdmittedPeers(addresses);
+        ++turn;
+    }
+    server.setAdmittedPeers({});
 }
 
 // The front's share of a core over 10 s with nothing connected.
@@ -925,6 +1029,22 @@ BENCHMARK(BM_ControllerSyncAmongCrowds)
     ->MinTime(10)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_ControllerSyncBesideAnotherControllersCrowd)
+    ->ArgNames({"crowd", "clients", "spread", "limit"})
+    ->Args({NotReadingCrowd, 16, 0, 0})
+    ->Args({NotReadingCrowd, 1000, 0, 0})
+    ->Args({NotReadingCrowd, 1000, 0, 1024})
+    ->Args({BodylessCrowd, 16, 0, 0})
+    ->MinTime(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_FrontUnderARefusalBurst)
+    ->ArgNames({"filter", "addresses"})
+    ->ArgsProduct({{0, 1}, {1, 1000}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ServedSetChange)->Arg(200)->Arg(400)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrontWithNothingConnected)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FifthControllerBesideFourSlowOnes)
     ->ArgNames({"MiB"})

@@ -399,6 +399,7 @@ NodeEntry *NodeController::makeEntry(bool handshake)
     connect(entry, &NodeEntry::sessionReady, this, [this, entry] {
         emit sessionsChanged();
         if (const auto key = keyOf(entry)) {
+            learnLoginRequirement(*key, *entry);
             emit nodeConnected(*key);
             reauthenticate(*key, *entry);
         }
@@ -413,6 +414,7 @@ NodeEntry *NodeController::makeEntry(bool handshake)
                 if (const auto key = keyOf(entry)) {
                     logLine(kTraceLevel, "%s sent NetMessage::AUTHENTICATION, session key: %x -> %x, groups: %x -> %x",
                             qPrintable(nameOf(*key)), oldKey, newKey, oldGroups, newGroups);
+                    learnLoginRequirement(*key, *entry);
                     reauthenticate(*key, *entry);
                 } else {
                     logLine(kTraceLevel,
@@ -524,6 +526,16 @@ void NodeController::nodeFoundStep(const NodeKey &key, const NodeDiscoveryInfo &
     bool moved = false;
     if (hasAddress(info) && record.interfaceIndex != info.interfaceIndex && !info.has(NodeInfo::Unreachable))
         return;
+    // A controller is the session it holds: while that session is under way
+    // a reply from another address names some other device, which takes
+    // nothing from it (its address, its session, its login). The entry
+    // moves once the session is gone and the table's ageing allows.
+    if (hasAddress(info) && entry->hasSocket() &&
+        (record.senderAddress != info.sourceAddress.ip() || record.port != info.port ||
+         record.interfaceIndex != info.interfaceIndex)) {
+        noteConflictingClaim(key, *entry, record.senderAddress);
+        return;
+    }
     if (record.firmwareVersion != info.firmwareVersion) {
         info.firmwareVersion = record.firmwareVersion;
         info.flags = computeVersionMismatch(info) ? info.flags | NodeInfo::VersionMismatch
@@ -541,7 +553,7 @@ void NodeController::nodeFoundStep(const NodeKey &key, const NodeDiscoveryInfo &
         if (record.multicastKey != 0) {
             entry->groups = 0;
             emit nodeUnauthenticated(key);
-        } else {
+        } else if (!isLoginRequired(key)) {
             emit nodeAuthenticated(key);
         }
     }
@@ -631,6 +643,7 @@ void NodeController::forgetNode(const NodeKey &key, NodeEntry *entry, const char
         m_nodes.erase(key);
         m_keys.erase(entry);
     }
+    m_conflicts.erase(key);
     if (m_nodes.size() < kMaxNodes)
         m_discovery->clearRefusedSources();
     if (m_announcedKey == key)
@@ -959,6 +972,10 @@ void NodeController::directNodeFound(const NodeKey &key, const NodeDiscoveryInfo
             NetMessage::buildNodeInfoRequest(buffer);
             entry->sendFrame(buffer);
         }
+        // A typed address's session is named only now: what its
+        // AUTHENTICATION exchange said of the login is taken in here.
+        if (entry->isConnected())
+            learnLoginRequirement(key, *entry);
         reauthenticate(key, *entry);
         return;
     }
@@ -1151,7 +1168,11 @@ int NodeController::waitFor(quint32 type, int timeoutMs)
 bool NodeController::isAuthenticated(const NodeKey &key) const
 {
     const NodeEntry *entry = entryOf(key);
-    if (!key.isKnownType() || !entry || (!isReadyEntry(*entry) && entry->multicastKey == 0))
+    if (!key.isKnownType() || !entry)
+        return true;
+    // A reply's key 0 says "no login" for anyone who sends it: it counts only
+    // for a controller that never asked for one.
+    if (!isReadyEntry(*entry) && entry->multicastKey == 0 && !isLoginRequired(key))
         return true;
     return (entry->groups & NetMessage::authenticatedGroup) != 0;
 }
@@ -1159,7 +1180,71 @@ bool NodeController::isAuthenticated(const NodeKey &key) const
 bool NodeController::isLoginFree(const NodeKey &key) const
 {
     const NodeEntry *entry = entryOf(key);
-    return key.isKnownType() && entry && entry->multicastKey == 0;
+    return key.isKnownType() && entry && entry->multicastKey == 0 && !isLoginRequired(key);
+}
+
+void NodeController::rememberLoginRequired(const NodeKey &key)
+{
+    if (!key.isKnownType() || !m_loginRequired.insert(key).second)
+        return;
+    // A session that counted as logged in only for want of a login asks
+    // for one now.
+    NodeEntry *entry = entryOf(key);
+    if (entry && isReadyEntry(*entry) && !entry->loginPassed && !m_credentials.count(key) && entry->groups != 0) {
+        entry->groups = 0;
+        emit nodeUnauthenticated(key);
+    }
+}
+
+void NodeController::learnLoginRequirement(const NodeKey &key, NodeEntry &entry)
+{
+    if (!entry.hasHandshake() || !isControllerType(deviceTypeOf(key)))
+        return;
+    if (entry.groups == 0) {
+        if (m_loginRequired.insert(key).second) {
+            logLine(kTraceLevel, "%s asks for a login", qPrintable(nameOf(key, &entry)));
+            emit loginRequirementLearned(key);
+        }
+        return;
+    }
+    if (!isLoginRequired(key) || entry.loginPassed)
+        return;
+    // Another device at the controller's address, or the controller after
+    // its login was taken off: either way the login it asked before is asked
+    // again, with the remembered one where there is one.
+    logLine(LogLevel::Warning,
+            "%s at %s says it needs no login, but it asked for one before in this location: it is logged in again",
+            qPrintable(nameOf(key, &entry)), qPrintable(entry.peerAddress().toString()));
+    entry.groups = 0;
+}
+
+void NodeController::noteConflictingClaim(const NodeKey &key, NodeEntry &entry, const QHostAddress &from)
+{
+    const qint64 current = now();
+    ConflictingClaim &claim = m_conflicts[key];
+    const bool fresh = !entry.info.has(NodeInfo::ConflictingClaim) || claim.from != from;
+    claim.from = from;
+    claim.lastHeard = current;
+    if (!claim.lastLogged || current - *claim.lastLogged >= kConflictingClaimMs) {
+        claim.lastLogged = current;
+        logLine(LogLevel::Warning,
+                "%s: a device at %s claims its serial while its session at %s answers; the claim is ignored",
+                qPrintable(nameOf(key, &entry)), qPrintable(from.toString()),
+                qPrintable(entry.info.sourceAddress.ip().toString()));
+    }
+    if (fresh) {
+        entry.info.flags |= NodeInfo::ConflictingClaim;
+        noteConfigChanged(key);
+    }
+}
+
+QHostAddress NodeController::conflictingClaimAddress(const NodeKey &key) const
+{
+    const NodeEntry *entry = entryOf(key);
+    const auto claim = m_conflicts.find(key);
+    if (!entry || !entry->info.has(NodeInfo::ConflictingClaim) || claim == m_conflicts.end())
+        return {};
+    return claim->second.from;
 }
 
 bool NodeController::isLoggedInAs(const NodeKey &key, const QString &userName) const
@@ -1686,12 +1771,21 @@ int NodeController::sendType60(const NodeKey &key)
 NodeController::Ageing NodeController::ageNode(NodeEntry &entry, qint64 current)
 {
     NodeInfo &info = entry.info;
+    bool claimEnded = false;
+    if (info.has(NodeInfo::ConflictingClaim)) {
+        const auto key = keyOf(&entry);
+        const auto claim = key ? m_conflicts.find(*key) : m_conflicts.end();
+        if (claim == m_conflicts.end() || current - claim->second.lastHeard > kConflictingClaimMs) {
+            info.flags &= ~NodeInfo::ConflictingClaim;
+            claimEnded = true;
+        }
+    }
     const bool serviceStale = current - info.aerwynSeen > kAerwynMemoryMs;
     const bool quiet = !hasAddress(info) || current - info.lastHeard <= kSilenceMs ||
                        info.has(NodeInfo::Uploading | NodeInfo::Downloading);
     if (quiet) {
         if (!info.hasAerwynData() || !serviceStale)
-            return Ageing::Kept;
+            return claimEnded ? Ageing::Changed : Ageing::Kept;
         info.clearAerwynData();
         return Ageing::Changed;
     }

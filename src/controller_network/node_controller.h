@@ -88,6 +88,10 @@ public:
     static constexpr qint64 kAerwynMemoryMs = 120000;
     static constexpr int kWaitMs = 3000;
     static constexpr int kLoginWaitMs = 2000;
+    // A discovery reply from another address that names a controller whose
+    // session answers is logged at most this often per controller, and its
+    // row shows the claim for as long again after the last one.
+    static constexpr qint64 kConflictingClaimMs = 60000;
     // Controllers kept at once. A site has hundreds at most; replies that
     // would add more are dropped until some are lost, so that forged replies
     // cannot grow the table without bound.
@@ -159,6 +163,17 @@ public:
     // ---- requests ----
     bool isAuthenticated(const Forvane::NodeKey &key) const;
     bool isLoginFree(const Forvane::NodeKey &key) const;
+    // Whether the controller asked for a login on a session of this run (its
+    // AUTHENTICATION exchange gave no groups), or was said to by
+    // rememberLoginRequired. From then on neither a discovery reply with
+    // multicast key 0 nor a later session that claims to need none counts it
+    // as logged in: it is logged in again.
+    bool isLoginRequired(const Forvane::NodeKey &key) const { return m_loginRequired.count(key) != 0; }
+    // What the location stored beside the controller's row.
+    void rememberLoginRequired(const Forvane::NodeKey &key);
+    // The address of the last device that claimed the controller's serial
+    // while its session answered, in the last minute; null when none did.
+    QHostAddress conflictingClaimAddress(const Forvane::NodeKey &key) const;
     bool isLoggedInAs(const Forvane::NodeKey &key, const QString &userName) const;
     // Authenticated, and the controller's status reports nothing amiss.
     bool isAuthenticatedAndStatusClear(const Forvane::NodeKey &key) const;
@@ -257,6 +272,9 @@ signals:
     void nodeClockChanged(const Forvane::NodeKey &key, const QDateTime &time);
     void nodeAuthenticated(const Forvane::NodeKey &key);
     void nodeUnauthenticated(const Forvane::NodeKey &key);
+    // A session showed for the first time in this run that the controller
+    // asks for a login (isLoginRequired), for the location to remember.
+    void loginRequirementLearned(const Forvane::NodeKey &key);
     void nodeUploadProgress(const Forvane::NodeKey &key, int progress, int total);
     void nodeUploadResult(const Forvane::NodeKey &key, int result);
     void nodeDownloadProgress(const Forvane::NodeKey &key, int progress, int total);
@@ -371,6 +389,11 @@ private:
     void dispatch(NodeEntry &entry, QByteArrayView frame);
     void onNodeInfo(NodeEntry &entry, QByteArrayView frame);
     void reauthenticate(const Forvane::NodeKey &key, NodeEntry &entry);
+    // What the session's AUTHENTICATION exchange says of the login, before
+    // reauthenticate acts on it.
+    void learnLoginRequirement(const Forvane::NodeKey &key, NodeEntry &entry);
+    // A reply from another address names a controller whose session answers.
+    void noteConflictingClaim(const Forvane::NodeKey &key, NodeEntry &entry, const QHostAddress &from);
     int waitFor(quint32 type, int timeoutMs);
     int loginWait(const Forvane::NodeKey &key, NodeEntry &entry, const QString &userName,
                   const QByteArray &passwordHash, bool datagram);
@@ -395,6 +418,15 @@ private:
     Forvane::NodeKey m_announcedKey;
     Forvane::NodeKey m_logKey;
     std::map<Forvane::NodeKey, Credentials> m_credentials;
+    std::set<Forvane::NodeKey> m_loginRequired;
+    struct ConflictingClaim
+    {
+        QHostAddress from;
+        qint64 lastHeard = 0;
+        std::optional<qint64> lastLogged;
+    };
+    // Only for keys in the table.
+    std::map<Forvane::NodeKey, ConflictingClaim> m_conflicts;
     std::map<DirectKey, DirectEntry> m_directAddresses;
     std::map<Forvane::NodeKey, UuidListRequest> m_uuidLists;
     std::function<qint64()> m_clock;

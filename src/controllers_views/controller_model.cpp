@@ -625,7 +625,17 @@ QVariant ControllerModel::data(const QModelIndex &index, int role) const
     case SerialColumn: return entry.key.getSerial();
     case AddressColumn: return addressOf(entry);
     case OnlineColumn: return hasSerial ? stateText(entry.state) : QVariant();
-    case StatusColumn: return waitsForConnection(entry) ? tr("Waiting for a free connection") : QVariant();
+    case StatusColumn: {
+        if (waitsForConnection(entry))
+            return tr("Waiting for a free connection");
+        // Another device names itself as this controller: its session stays,
+        // and the user sees that someone tries.
+        const QHostAddress claimant =
+            m_nodeController && hasSerial ? m_nodeController->conflictingClaimAddress(entry.key) : QHostAddress();
+        if (!claimant.isNull())
+            return tr("Also claimed by the device at %1").arg(claimant.toString());
+        return {};
+    }
     case FirmwareColumn: return entry.state != Offline ? SoftwareVersion::toString(entry.firmware) : QVariant();
     case CorrectProjectColumn:
         if (!online)

@@ -193,7 +193,7 @@ QVariant ControllerSyncModel::data(const QModelIndex &index, int role) const
     const auto statusValue = [&row]() -> QVariant {
         if (row.status == Syncing)
             return QVariant::fromValue(row.progress);
-        if (row.status < 0 || row.status > Complete)
+        if (row.status < 0 || row.status > ConnectionLost)
             return {};
         return statusText(row.status);
     };

@@ -12,6 +12,8 @@
 #include "talvik_core/core/clock.h"
 #include "talvik_core/core/password_hash.h"
 
+#include "orvello_test/forged_discovery.h"
+#include "orvello_test/log_capture.h"
 #include "orvello_test/netns.h"
 #include "orvello_test/sim_controller.h"
 #include "orvello_test/wait_until.h"
@@ -327,6 +329,50 @@ TEST_F(DirectControllers, LoginResultsFollowTheGrantedGroups)
             EXPECT_EQ(controller.getStoredCredentials(key)->passwordHash.size(), 32);
         }
     }
+}
+
+// Whether a controller asks for a login is learned from its session and
+// held: a session with no groups teaches it (and says so once); one the
+// location remembers as asking for a login is not counted as logged in on
+// a session that claims to need none, until it logs in.
+TEST_F(DirectControllers, ALoginOnceAskedIsRememberedAndAskedAgain)
+{
+    std::vector<NodeKey> learned;
+    QObject::connect(&controller, &NodeController::loginRequirementLearned,
+                     [&](const NodeKey &key) { learned.push_back(key); });
+    SimOptions asks;
+    asks.grantedGroups = NetMessage::authenticatedGroup;
+    SimController &asking = addSim(80, asks);
+    const NodeKey askingKey = useOnly(asking);
+    ASSERT_TRUE(waitReady(askingKey));
+    EXPECT_TRUE(controller.isLoginRequired(askingKey));
+    EXPECT_EQ(learned, std::vector<NodeKey>{askingKey});
+    ASSERT_TRUE(dropAndWaitLost(asking, askingKey));
+    clock.offset += 60100;
+    controller.tick();
+    ASSERT_TRUE(waitReady(askingKey));
+    EXPECT_EQ(learned, std::vector<NodeKey>{askingKey}) << "said once";
+
+    SimOptions free;
+    free.sessionGroups = NetMessage::authenticatedGroup;
+    free.grantedGroups = NetMessage::authenticatedGroup;
+    SimController &open = addSim(81, free);
+    const NodeKey openKey = useOnly(open);
+    ASSERT_TRUE(waitReady(openKey));
+    EXPECT_FALSE(controller.isLoginRequired(openKey));
+    EXPECT_TRUE(controller.isAuthenticated(openKey));
+    controller.rememberLoginRequired(openKey);
+    EXPECT_TRUE(controller.isLoginRequired(openKey));
+    EXPECT_FALSE(controller.isAuthenticated(openKey));
+    EXPECT_FALSE(controller.isLoginFree(openKey));
+    // Its next session says it needs none: it is logged in again first.
+    ASSERT_TRUE(dropAndWaitLost(open, openKey));
+    clock.offset += 60100;
+    controller.tick();
+    ASSERT_TRUE(waitReady(openKey));
+    EXPECT_FALSE(controller.isAuthenticated(openKey));
+    EXPECT_EQ(controller.login(openKey, QStringLiteral("admin"), QStringLiteral("pw")), NodeController::Authenticated);
+    EXPECT_TRUE(controller.isAuthenticated(openKey));
 }
 
 TEST_F(DirectControllers, ReconnectReauthenticatesWithTheRememberedDigest)
@@ -1108,6 +1154,137 @@ TEST_F(DiscoveredControllers, OtherFirmwareOrSubnetGetsNoSession)
         ASSERT_FALSE(controller->hasNode(key));
     }
 }
+
+// A device at another address sends discovery replies that name a
+// controller whose session answers, with multicast key 0, and answers as a
+// controller that asks no login. It gets no session and takes no login off:
+// its claim is logged once and shown. Once the genuine controller has gone
+// and its entry is lost, the claimer gets the session, but not the login the
+// controller asked for before (when it asked for one).
+struct ClaimCase
+{
+    bool genuineAsksLogin;
+    int repliesPerSecond;
+};
+
+class ForgedClaims : public DiscoveredControllers, public ::testing::WithParamInterface<ClaimCase>
+{};
+
+TEST_P(ForgedClaims, ALiveSessionIsNotTakenAndALoginOnceAskedIsAskedAgain)
+{
+    const ClaimCase c = GetParam();
+    const QHostAddress forgerAddress(QStringLiteral("10.213.0.66"));
+    ASSERT_TRUE(pair->ipInB({QStringLiteral("addr"), QStringLiteral("add"), forgerAddress.toString() + "/24",
+                             QStringLiteral("dev"), QString::fromLatin1(NetnsPair::kInterfaceB)}));
+    SimOptions genuine;
+    if (c.genuineAsksLogin) {
+        genuine.multicastKey = 0x1234;
+        genuine.grantedGroups = NetMessage::authenticatedGroup;
+    } else {
+        genuine.sessionGroups = NetMessage::authenticatedGroup;
+    }
+    startSim(QStringLiteral("2.16.4"), 24, genuine);
+    std::unique_ptr<SimController> forger;
+    {
+        NetnsScope inB(pair->nameB());
+        SimOptions options;
+        options.sessionGroups = NetMessage::authenticatedGroup;
+        forger = std::make_unique<SimController>(options);
+        ASSERT_TRUE(forger->listen(forgerAddress));
+    }
+    OrvelloTest::LogCapture log;
+    controller->start();
+    const NodeKey key = keyOf(QStringLiteral("0001"));
+    const QHostAddress genuineAddress(QString::fromLatin1(NetnsPair::kAddressB));
+    // The session's peer as an IPv4 address (the socket gives it mapped).
+    const auto sessionPeer = [&] { return QHostAddress(controller->sessionPeerAddress(key).toIPv4Address()); };
+    ASSERT_TRUE(waitFound(key));
+    ASSERT_TRUE(waitUntil([&] { return controller->isReady(key); }, 5000));
+    if (c.genuineAsksLogin) {
+        EXPECT_TRUE(controller->isLoginRequired(key));
+        EXPECT_FALSE(controller->isAuthenticated(key));
+    } else {
+        EXPECT_FALSE(controller->isLoginRequired(key));
+        EXPECT_TRUE(controller->isAuthenticated(key));
+    }
+
+    const QByteArray claim =
+        OrvelloTest::discoveryReply(QStringLiteral("(type=KMQ),(serial=0001),(version=2.16.4),(subnet=24),(port=%1),"
+                                                   "(multicastKey=0)")
+                                        .arg(forger->port())
+                                        .toLatin1());
+    auto claimer = std::make_unique<OrvelloTest::DiscoveryClaimer>(
+        pair->nameB(), genuineAddress.toIPv4Address(), forgerAddress.toIPv4Address(), claim, c.repliesPerSecond);
+    ASSERT_TRUE(claimer->isRunning());
+    // Requests go out at every tick; the claimer answers them and keeps on
+    // at its rate. The claim is seen, and many more arrive after it.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            controller->tick();
+            return controller->conflictingClaimAddress(key) == forgerAddress;
+        },
+        10000));
+    const int seen = claimer->sent();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            controller->tick();
+            return claimer->sent() >= seen + 6;
+        },
+        15000));
+    EXPECT_TRUE(controller->getNodeInfo(key).has(NodeInfo::ConflictingClaim));
+    EXPECT_EQ(forger->acceptedCount(), 0) << "the claimer was given a session";
+    EXPECT_TRUE(controller->isReady(key));
+    EXPECT_EQ(sessionPeer().toString(), genuineAddress.toString());
+    EXPECT_EQ(controller->getNodeInfo(key).sourceAddress.ip().toString(), genuineAddress.toString());
+    EXPECT_EQ(controller->isAuthenticated(key), !c.genuineAsksLogin) << "the claim's key 0 lifted the login";
+    EXPECT_EQ(controller->isLoginFree(key), !c.genuineAsksLogin);
+    const auto claimLines = [&] {
+        int lines = 0;
+        for (const std::string &text : log.texts())
+            lines += text.find("claims its serial while its session") != std::string::npos ? 1 : 0;
+        return lines;
+    };
+    EXPECT_EQ(claimLines(), 1) << "a conflicting claim is logged at most once a minute";
+    if (c.genuineAsksLogin) {
+        ASSERT_EQ(controller->login(key, QStringLiteral("admin"), QStringLiteral("pw")), NodeController::Authenticated);
+        EXPECT_TRUE(controller->isAuthenticated(key));
+    }
+
+    // The genuine controller goes: its session ends, its replies stop, and
+    // its entry is lost at the table's ageing, the claimer's replies
+    // notwithstanding.
+    stopResponder();
+    sim.reset();
+    ASSERT_TRUE(waitUntil([&] { return !controller->getNodeInfo(key).has(NodeInfo::Connected); }, 5000));
+    EXPECT_EQ(forger->acceptedCount(), 0);
+    clock.offset += 2 * NodeController::kSilenceMs;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            controller->tick();
+            return std::count(events.lost.begin(), events.lost.end(), key) > 0;
+        },
+        10000));
+    // Now the claimer is the controller as far as the network tells, and it
+    // gets a session, but a login asked for before is asked again.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            controller->tick();
+            return controller->isReady(key) && sessionPeer() == forgerAddress;
+        },
+        10000));
+    EXPECT_EQ(controller->isLoginRequired(key), c.genuineAsksLogin);
+    EXPECT_EQ(controller->isAuthenticated(key), !c.genuineAsksLogin)
+        << "a session that says it needs no login lifted the login the controller asked for";
+    claimer.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Claims, ForgedClaims,
+                         ::testing::Values(ClaimCase{false, 2}, ClaimCase{true, 2}, ClaimCase{false, 1000},
+                                           ClaimCase{true, 1000}),
+                         [](const ::testing::TestParamInfo<ClaimCase> &info) {
+                             return std::string(info.param.genuineAsksLogin ? "WithLogin" : "WithoutLogin") + "At" +
+                                    std::to_string(info.param.repliesPerSecond) + "PerSecond";
+                         });
 
 TEST_F(DiscoveredControllers, DatagramLoginCarriesTheKeyAndTheName)
 {

@@ -5,6 +5,7 @@
 #include "application_framework/gui/notifications/notification_controller.h"
 #include "controllers_views/controller_sync_widget.h"
 #include "orvello_test/forged_discovery.h"
+#include "orvello_test/netns.h"
 #include "orvello_test/sim_frames.h"
 #include "orvello_test/temp_dir.h"
 #include "net/peer_descriptor_budget.h"
@@ -417,6 +418,67 @@ TEST_F(ControllerModelTest, NodeStateTable)
 // sessions stay within the share, the rest of the limit stays free for the
 // location's files, the rows past the share say they wait, and each gets
 // its turn at the next tick once another address gives its connection up.
+// Another device that claims a discovered controller's serial while the
+// controller's session answers is shown on the controller's row, which
+// keeps the controller's own address and session.
+TEST_F(ControllerModelTest, ARowShowsAnotherDevicesClaimToItsController)
+{
+    QString why;
+    const std::unique_ptr<OrvelloTest::NetnsPair> pair = OrvelloTest::NetnsPair::create(&why);
+    if (!pair)
+        GTEST_SKIP() << why.toStdString();
+    const QHostAddress genuine(QString::fromLatin1(OrvelloTest::NetnsPair::kAddressB));
+    const QHostAddress forger(QStringLiteral("10.213.0.66"));
+    ASSERT_TRUE(pair->ipInB({QStringLiteral("addr"), QStringLiteral("add"), forger.toString() + "/24",
+                             QStringLiteral("dev"), QString::fromLatin1(OrvelloTest::NetnsPair::kInterfaceB)}));
+    addProject("Show", {{1, {{0, QStringLiteral("0201")}}}});
+    activate();
+    const int row = rowOf(QStringLiteral("0201"));
+    ASSERT_GE(row, 0);
+    std::unique_ptr<OrvelloTest::SimController> sim;
+    {
+        OrvelloTest::NetnsScope inB(pair->nameB());
+        OrvelloTest::SimOptions options;
+        options.serial = QStringLiteral("0201");
+        options.sessionGroups = NetMessage::authenticatedGroup;
+        sim = std::make_unique<OrvelloTest::SimController>(options);
+        ASSERT_TRUE(sim->listen(genuine));
+    }
+    const auto reply = [&](quint16 port) {
+        return OrvelloTest::discoveryReply(
+            QStringLiteral("(type=KMQ),(serial=0201),(version=2.16.4),(subnet=24),(port=%1),(multicastKey=0)")
+                .arg(port)
+                .toLatin1());
+    };
+    const OrvelloTest::DiscoveryClaimer answering(pair->nameB(), genuine.toIPv4Address(), genuine.toIPv4Address(),
+                                                  reply(sim->port()), 0);
+    // The controller's sessions are made on this thread, in side A.
+    const OrvelloTest::NetnsScope inA(pair->nameA());
+    ASSERT_TRUE(inA.isEntered());
+    nodeController.start();
+    const Forvane::NodeKey key = keyOf(QStringLiteral("0201"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            nodeController.tick();
+            return nodeController.isReady(key);
+        },
+        15000));
+    EXPECT_EQ(text(row, Column::StatusColumn), "");
+
+    const OrvelloTest::DiscoveryClaimer claiming(pair->nameB(), genuine.toIPv4Address(), forger.toIPv4Address(),
+                                                 reply(9), 2);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            nodeController.tick();
+            return text(row, Column::StatusColumn) == "Also claimed by the device at 10.213.0.66";
+        },
+        15000))
+        << text(row, Column::StatusColumn);
+    EXPECT_TRUE(nodeController.isReady(key));
+    EXPECT_EQ(nodeController.getNodeInfo(key).sourceAddress.ip(), genuine);
+    nodeController.stop();
+}
+
 TEST_F(ControllerModelTest, RowsOfAddressesPastTheSessionsShareSayTheyWait)
 {
     // Lowered only around the part under test, and to what the fixture holds

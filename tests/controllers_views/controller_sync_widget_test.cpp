@@ -582,6 +582,9 @@ TEST_F(SyncDialogTest, AControllerWhoseSessionGoesWhileItSyncsHasEndedItsPart)
               "1 of 4 controllers synced. For 1 of them the connection to the controller was lost.");
     EXPECT_EQ(statusOf("0202"), SyncStatus::ConnectionLost);
     EXPECT_EQ(ControllerSyncModel::statusText(SyncStatus::ConnectionLost), "The connection to the controller was lost");
+    // The row says so beside its warning, not the icon alone.
+    EXPECT_EQ(statusIndexOf("0202").data().toString(), QStringLiteral("The connection to the controller was lost"));
+    EXPECT_FALSE(statusIndexOf("0202").data(Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_EQ(statusOf("0205"), SyncStatus::Complete);
     EXPECT_FALSE(sim("0205").fetchedFiles().isEmpty()) << "its place went to the next one";
     EXPECT_TRUE(manager.activeControllers().empty());

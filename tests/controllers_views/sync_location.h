@@ -161,6 +161,17 @@ protected:
         const ControllerSyncModel::Row *row = current ? current->controllerModel()->rowOf(keyOf(serial)) : nullptr;
         return row ? row->status : -1;
     }
+    // The status cell of the controller's row in the dialog shown now.
+    QModelIndex statusIndexOf(const QString &serial) const
+    {
+        if (!current)
+            return {};
+        const ControllerSyncModel &model = *current->controllerModel();
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (model.index(row, 1).data().toString() == serial)
+                return model.index(row, 3);
+        return {};
+    }
     bool dialogGone()
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

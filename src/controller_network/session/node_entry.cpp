@@ -152,6 +152,7 @@ void NodeEntry::onConnected()
     dropTimer(m_connectTimer);
     logLine(kTraceLevel, "Node connected [%p], resetting groups %x -> 0", static_cast<void *>(this), groups);
     groups = 0;
+    loginPassed = false;
     if (!m_handshake) {
         becomeReady();
         return;
@@ -324,6 +325,7 @@ void NodeEntry::dispatch(QByteArrayView frame)
         const int sub = NetMessage::readAuthSubCommand(frame);
         if (sub == NetMessage::AuthLoginResult) {
             const quint32 oldGroups = std::exchange(groups, NetMessage::readAuthGroups(frame));
+            loginPassed = (groups & NetMessage::authenticatedGroup) != 0;
             logLine(kTraceLevel, "Node [%p] sent NetMessage::AUTH_LOGIN_RESULT, groups: %x -> %x",
                     static_cast<void *>(this), oldGroups, groups);
             emit loginResult(oldGroups, groups);
@@ -332,6 +334,7 @@ void NodeEntry::dispatch(QByteArrayView frame)
         if (sub == NetMessage::AuthSession) {
             const quint32 oldKey = std::exchange(sessionKey, NetMessage::readAuthSessionKey(frame));
             const quint32 oldGroups = std::exchange(groups, NetMessage::readAuthGroups(frame));
+            loginPassed = false;
             if (info.has(NodeInfo::Uploading))
                 sendUploadChunks();
             emit sessionInfoChanged(oldKey, sessionKey, oldGroups, groups);

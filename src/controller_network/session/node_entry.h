@@ -90,6 +90,9 @@ public:
     quint32 multicastKey = 0;
     quint32 sessionKey = 0;
     quint32 groups = 0;
+    // The groups came from a login on this session (AUTH_LOGIN_RESULT), not
+    // from what the session said of itself when it began.
+    bool loginPassed = false;
     // The controller a sync was last asked of on this session. Its reports
     // belong to that controller even while the device names itself
     // otherwise (another serial or type) for a moment.

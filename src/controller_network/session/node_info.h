@@ -25,6 +25,9 @@ struct NodeInfo
         RemoteDevice = 0x080,
         Direct = 0x100, // created for a direct address
         Uninitialised = 0x200,
+        // Another address claimed its serial within the last minute while
+        // its session answered (NodeController::conflictingClaimAddress).
+        ConflictingClaim = 0x400,
     };
 
     quint32 flags = 0;

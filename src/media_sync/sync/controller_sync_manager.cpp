@@ -22,6 +22,7 @@
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
+#include <QSet>
 #include <QThread>
 #include <QTimerEvent>
 
@@ -160,15 +161,22 @@ QList<QHostAddress> ControllerSyncManager::admittedPeers() const
     // while its device names itself otherwise.
     for (const SyncTarget &target : m_active)
         keys.push_back(target.key);
+    // Each address once, found in a hash set: the refresh runs at every
+    // change of a session and every second, so it must stay linear in the
+    // controllers.
     QList<QHostAddress> addresses;
+    QSet<QHostAddress> seen;
+    seen.reserve(qsizetype(keys.size()));
     for (const NodeKey &key : keys) {
         // A discovery reply alone gives no session and so no address; a
         // controller that asks for a login is served once logged in.
         if (!m_nodeController.isAuthenticated(key))
             continue;
         const QHostAddress peer = m_nodeController.sessionPeerAddress(key);
-        if (!peer.isNull() && !addresses.contains(peer))
+        if (!peer.isNull() && !seen.contains(peer)) {
+            seen.insert(peer);
             addresses.append(peer);
+        }
     }
     return addresses;
 }

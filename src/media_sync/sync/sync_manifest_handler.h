@@ -44,11 +44,19 @@ bool isServable(const QString &contentFolder, const QString &rawUri, const QStri
 struct RangeCheck
 {
     enum Kind {
-        // The header as sent: no byte range, or one the server reads right.
+        // The header as sent: no header, or a byte range the server reads
+        // right.
         Keep,
         // The header to give the server instead; never longer than the one
-        // sent. Empty: the header is not a valid range and is ignored.
+        // sent.
         Rewrite,
+        // Not a byte range the rewrite can read: the request goes on as if
+        // it had none, for the whole file.
+        Ignore,
+        // The last bytes (a suffix range, which the server would answer with
+        // the whole file): the range in the header, "bytes=first-last",
+        // answered by the gate.
+        Tail,
         // No range of the header lies in the file: 416.
         Unsatisfiable,
     };

@@ -19,8 +19,10 @@
 #include <chrono>
 #include <cstring>
 #include <list>
+#include <deque>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -38,18 +40,32 @@ constexpr auto IdleCheckInterval = std::chrono::seconds(1);
 constexpr auto RefusalSummaryInterval = std::chrono::seconds(60);
 constexpr std::size_t RefusalAddressesNamed = 16;
 // Refusing costs an accept and a close each, and a crowd that asks again at
-// once can keep the front at that as fast as it goes. Past this many in a
-// second the system is given the admitted addresses, and drops every other
-// address's connection attempts before they are connections, for a while;
-// then the front counts again.
-constexpr long RefusalsPerSecondBeforeFiltering = 2000;
-constexpr auto FilterPeriod = std::chrono::seconds(10);
+// once can keep the front at that as fast as it goes. Past a number of them
+// in a second (Limits) the system is given the admitted addresses, and drops
+// every other address's connection attempts before they are connections,
+// for a while; then the front counts again.
 // Bytes a client may send after its request that are read and dropped in
 // one turn.
 constexpr std::size_t DiscardBytes = 16 * 1024;
 
 const char headerTooLarge[] =
     "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+const char badHeader[] = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+
+// A tab in a header is white space as a space is, and goes on as one: the
+// web server refuses it with a reply of no length. Any other control byte
+// (but the line ends) makes the header one that is refused here, with its
+// length; false then.
+bool cleanHeader(std::string &header)
+{
+    for (char &c : header) {
+        if (c == '\t')
+            c = ' ';
+        else if ((static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n') || c == 0x7f)
+            return false;
+    }
+    return true;
+}
 
 struct Connection;
 
@@ -105,7 +121,8 @@ struct Connection
     uint32_t peer = 0;
     // The header deadline while reading, the idle or closing deadline after.
     Clock::time_point deadline;
-    // Its place in the order of last moves, and while queued in the queue.
+    // Its place in the order of last moves, and while queued in its
+    // address's queue.
     std::list<Connection *>::iterator agePlace;
     std::list<Connection *>::iterator queuePlace;
 
@@ -196,7 +213,27 @@ struct Counters
     std::atomic<int> &connections;
     std::atomic<int> &waiting;
     std::atomic<long> &refused;
+    std::atomic<bool> &filtering;
+    std::atomic<long> &filterChanges;
 };
+
+// What one admitted address holds: its connections (not those closing), the
+// workers its requests have, and its requests that wait for one.
+struct Peer
+{
+    int held = 0;
+    int workers = 0;
+    std::list<Connection *> queue;
+    // It is in the round of addresses whose requests wait.
+    bool inTurn = false;
+};
+
+// Whether the system holds a filter on the socket.
+bool hasFilter(int socket)
+{
+    socklen_t instructions = 0;
+    return ::getsockopt(socket, SOL_SOCKET, SO_GET_FILTER, nullptr, &instructions) == 0 && instructions > 0;
+}
 
 class Loop
 {
@@ -251,9 +288,20 @@ private:
     // Hands the admitted addresses to the system for every listener, or
     // takes them back.
     void setFiltering(bool on);
-    void filterListener(int listener);
-    // The connection that has moved nothing for longest gives its place up;
-    // false when there is none.
+    // True when the listener carries what m_filtering says, with the
+    // admitted set of now.
+    bool filterListener(int listener);
+    // The fair share of each admitted address.
+    int connectionShare() const;
+    int workerShare() const;
+    Peer &peerOf(uint32_t address) { return m_peers[address]; }
+    void forgetIfIdle(uint32_t address);
+    // Its connection that has moved nothing for longest, of those holding
+    // no worker if any; null when it holds none.
+    Connection *oldestOf(uint32_t address) const;
+    // At the bound: the connection that has moved nothing for longest of
+    // the address holding most gives its place up (of any address, closing
+    // ones too, when those closing fill the rest); false when there is none.
     bool makeRoom();
     void moved(Connection &connection);
     void readRequest(Connection &connection);
@@ -289,8 +337,10 @@ private:
     // Every connection, least recently moved first: the first to make room
     // at the bound.
     std::list<Connection *> m_byAge;
-    // Whole requests waiting for a worker, in arrival order.
-    std::list<Connection *> m_queue;
+    // The addresses held, and those whose whole requests wait for a worker,
+    // in their turn.
+    std::unordered_map<uint32_t, Peer> m_peers;
+    std::deque<uint32_t> m_turns;
     int m_holders = 0;
     int m_reading = 0;
     int m_closing = 0;
@@ -309,32 +359,91 @@ private:
     Clock::time_point m_filterUntil;
 };
 
-void Loop::filterListener(int listener)
+bool Loop::filterListener(int listener)
 {
-    if (!m_filtering) {
-        ::setsockopt(listener, SOL_SOCKET, SO_DETACH_FILTER, nullptr, 0);
-        return;
+    if (m_filtering) {
+        if (std::optional<std::vector<sock_filter>> program = admissionFilter(*m_admitted)) {
+            const sock_fprog filter{uint16_t(program->size()), program->data()};
+            if (::setsockopt(listener, SOL_SOCKET, SO_ATTACH_FILTER, &filter, sizeof filter) == 0)
+                return true;
+            logLine(LogLevel::Warning, "sync server: cannot hand the served addresses to the system: %s",
+                    qUtf8Printable(FileUtils::systemErrorString(errno)));
+        }
+        // A filter that does not hold the whole set must not stay: an older
+        // one would drop an address admitted since.
     }
-    std::optional<std::vector<sock_filter>> program = admissionFilter(*m_admitted);
-    if (!program)
-        return;
-    const sock_fprog filter{uint16_t(program->size()), program->data()};
-    if (::setsockopt(listener, SOL_SOCKET, SO_ATTACH_FILTER, &filter, sizeof filter) != 0)
-        logLine(LogLevel::Warning, "sync server: cannot hand the served addresses to the system: %s",
-                qUtf8Printable(FileUtils::systemErrorString(errno)));
+    // The option is read as a number, though its value is not used.
+    const int none = 0;
+    if (::setsockopt(listener, SOL_SOCKET, SO_DETACH_FILTER, &none, sizeof none) == 0 || errno == ENOENT)
+        return !m_filtering;
+    logLine(LogLevel::Error, "sync server: cannot take the served addresses back from the system: %s",
+            qUtf8Printable(FileUtils::systemErrorString(errno)));
+    return false;
 }
 
 void Loop::setFiltering(bool on)
 {
-    m_filtering = on;
-    if (on) {
+    const Clock::time_point now = Clock::now();
+    if (on && !m_filtering) {
         m_filteredSinceSummary = true;
-        m_filterUntil = Clock::now() + FilterPeriod;
+        m_filterUntil = now + std::chrono::milliseconds(m_limits.filterPeriodMs);
     }
+    m_filtering = on;
+    const auto apply = [this] {
+        bool done = true;
+        for (const int listener : m_listeners)
+            done = filterListener(listener) && done;
+        for (const int listener : m_addedListeners)
+            done = filterListener(listener) && done;
+        return done;
+    };
+    if (!apply() && !on) {
+        // A filter that cannot be taken off is kept on with the set of now,
+        // and taken off at the next check.
+        m_filtering = true;
+        m_filterUntil = now;
+        apply();
+    }
+    bool filtered = false;
     for (const int listener : m_listeners)
-        filterListener(listener);
+        filtered = filtered || hasFilter(listener);
     for (const int listener : m_addedListeners)
-        filterListener(listener);
+        filtered = filtered || hasFilter(listener);
+    m_counters.filtering = filtered;
+    ++m_counters.filterChanges;
+}
+
+int Loop::connectionShare() const
+{
+    return std::max(1, m_bound / std::max(1, int(m_admitted->size())));
+}
+
+int Loop::workerShare() const
+{
+    return std::max(1, m_limits.backSlots / std::max(1, int(m_admitted->size())));
+}
+
+void Loop::forgetIfIdle(uint32_t address)
+{
+    const auto found = m_peers.find(address);
+    if (found != m_peers.end() && found->second.held == 0 && found->second.workers == 0 && !found->second.inTurn)
+        m_peers.erase(found);
+}
+
+Connection *Loop::oldestOf(uint32_t address) const
+{
+    Connection *holder = nullptr;
+    for (Connection *connection : m_byAge) {
+        if (connection->peer != address || connection->stage == Stage::Closing)
+            continue;
+        // One that holds no worker goes first: the address's replies under
+        // way are not cut for its own newcomers.
+        if (!connection->holdsSlot)
+            return connection;
+        if (!holder)
+            holder = connection;
+    }
+    return holder;
 }
 
 void Loop::count()
@@ -383,7 +492,8 @@ void Loop::takeChanges()
     }
     for (const int listener : taken) {
         watchListener(m_addedListeners.emplace_back(listener));
-        filterListener(listener);
+        if (m_filtering)
+            setFiltering(true);
     }
     if (!admittedChanged)
         return;
@@ -410,7 +520,7 @@ void Loop::refuse(int &client, uint32_t peer, Clock::time_point now)
         m_refusalSecond = now;
         m_refusalsThisSecond = 0;
     }
-    if (++m_refusalsThisSecond >= RefusalsPerSecondBeforeFiltering && !m_filtering)
+    if (++m_refusalsThisSecond >= m_limits.refusalsBeforeFiltering && !m_filtering)
         setFiltering(true);
     summariseRefusals(now);
 }
@@ -447,8 +557,16 @@ bool Loop::makeRoom()
 {
     if (m_byAge.empty())
         return false;
-    Connection &oldest = *m_byAge.front();
-    drop(oldest, oldest.stage != Stage::Closing);
+    Connection *victim = m_byAge.front();
+    if (held() >= m_bound) {
+        const auto most = std::max_element(m_peers.begin(), m_peers.end(),
+                                           [](const auto &a, const auto &b) { return a.second.held < b.second.held; });
+        if (most != m_peers.end() && most->second.held > 0)
+            victim = oldestOf(most->first);
+    }
+    if (!victim)
+        victim = m_byAge.front();
+    drop(*victim, victim->stage != Stage::Closing);
     return true;
 }
 
@@ -481,12 +599,18 @@ void Loop::acceptFrom(int listener)
             refuse(client, from.sin_addr.s_addr, now);
             continue;
         }
-        // Those closing after their reply hold a descriptor each too.
+        // Past its share an address makes room of its own; those closing
+        // after their reply hold a descriptor each too.
+        const uint32_t peer = from.sin_addr.s_addr;
+        if (peerOf(peer).held >= connectionShare())
+            if (Connection *own = oldestOf(peer))
+                drop(*own, true);
         if (held() >= m_bound || int(m_byAge.size()) >= 2 * m_bound)
             makeRoom();
         auto *connection = new Connection;
         connection->client = client;
-        connection->peer = from.sin_addr.s_addr;
+        connection->peer = peer;
+        ++peerOf(peer).held;
         connection->deadline = now + std::chrono::milliseconds(m_limits.headerTimeoutMs);
         connection->agePlace = m_byAge.insert(m_byAge.end(), connection);
         ++m_reading;
@@ -558,9 +682,11 @@ void Loop::drop(Connection &connection, bool abort)
     if (connection.stage == Stage::Reading)
         --m_reading;
     if (connection.stage == Stage::Queued)
-        m_queue.erase(connection.queuePlace);
+        peerOf(connection.peer).queue.erase(connection.queuePlace);
     if (connection.stage == Stage::Closing)
         --m_closing;
+    else
+        --peerOf(connection.peer).held;
     m_byAge.erase(connection.agePlace);
     // Taken out of the epoll set by hand: a child process started meanwhile
     // may still share the sockets until it runs its program, and closing
@@ -578,6 +704,7 @@ void Loop::drop(Connection &connection, bool abort)
     // let go at once.
     abortFd(connection.back);
     releaseSlot(connection);
+    forgetIfIdle(connection.peer);
     count();
     m_dropped.push_back(&connection);
     if (!m_listening)
@@ -611,10 +738,18 @@ void Loop::readRequest(Connection &connection)
             // One request per connection: what follows it (a pipelined
             // request, a body the gate refuses anyway) is not passed on.
             connection.request.resize(end);
+            if (!cleanHeader(connection.request)) {
+                ::send(connection.client, badHeader, sizeof badHeader - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                finish(connection);
+                return;
+            }
             connection.stage = Stage::Queued;
             --m_reading;
             connection.deadline = Clock::now() + std::chrono::milliseconds(m_limits.idleTimeoutMs);
-            connection.queuePlace = m_queue.insert(m_queue.end(), &connection);
+            Peer &peer = peerOf(connection.peer);
+            connection.queuePlace = peer.queue.insert(peer.queue.end(), &connection);
+            if (!std::exchange(peer.inTurn, true))
+                m_turns.push_back(connection.peer);
             count();
             admit();
             return;
@@ -627,11 +762,33 @@ void Loop::readRequest(Connection &connection)
     }
 }
 
+// The workers go round the addresses whose requests wait, one request per
+// address in turn; an address at its share of the workers lets its turn
+// pass.
 void Loop::admit()
 {
-    while (!m_queue.empty() && m_holders < m_limits.backSlots) {
-        Connection &connection = *m_queue.front();
-        m_queue.pop_front();
+    std::size_t passed = 0;
+    while (m_holders < m_limits.backSlots && passed < m_turns.size()) {
+        const uint32_t address = m_turns.front();
+        m_turns.pop_front();
+        Peer &peer = peerOf(address);
+        if (peer.queue.empty()) {
+            peer.inTurn = false;
+            forgetIfIdle(address);
+            continue;
+        }
+        if (peer.workers >= workerShare()) {
+            m_turns.push_back(address);
+            ++passed;
+            continue;
+        }
+        passed = 0;
+        Connection &connection = *peer.queue.front();
+        peer.queue.pop_front();
+        if (peer.queue.empty())
+            peer.inTurn = false;
+        else
+            m_turns.push_back(address);
         startRelay(connection);
     }
 }
@@ -642,6 +799,7 @@ void Loop::releaseSlot(Connection &connection)
         return;
     connection.holdsSlot = false;
     --m_holders;
+    --peerOf(connection.peer).workers;
 }
 
 void Loop::startRelay(Connection &connection)
@@ -649,6 +807,7 @@ void Loop::startRelay(Connection &connection)
     connection.stage = Stage::Relaying;
     connection.holdsSlot = true;
     ++m_holders;
+    ++peerOf(connection.peer).workers;
     connection.back = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     sockaddr_un target{};
     target.sun_family = AF_UNIX;
@@ -772,13 +931,17 @@ void Loop::discardFromClient(Connection &connection)
 // reply still on its way.
 void Loop::finish(Connection &connection)
 {
+    if (connection.stage == Stage::Closing)
+        return;
     if (connection.stage == Stage::Reading)
         --m_reading;
     if (connection.stage == Stage::Queued)
-        m_queue.erase(connection.queuePlace);
+        peerOf(connection.peer).queue.erase(connection.queuePlace);
     connection.stage = Stage::Closing;
     ++m_closing;
+    --peerOf(connection.peer).held;
     releaseSlot(connection);
+    forgetIfIdle(connection.peer);
     closeFd(connection.back);
     connection.reply = {};
     connection.replySent = 0;
@@ -930,13 +1093,22 @@ int SyncRequestFront::connectionBound(int descriptors, int backSlots)
 
 void SyncRequestFront::setAdmitted(const QList<QHostAddress> &addresses)
 {
-    auto admitted = std::make_shared<std::unordered_set<quint32>>();
+    std::unordered_set<quint32> plain;
     for (const QHostAddress &address : addresses) {
         bool isIpv4 = false;
         const quint32 ipv4 = address.toIPv4Address(&isIpv4);
         if (isIpv4)
-            admitted->insert(htonl(ipv4));
+            plain.insert(ipv4);
     }
+    setAdmittedIpv4(plain);
+}
+
+void SyncRequestFront::setAdmittedIpv4(const std::unordered_set<quint32> &addresses)
+{
+    auto admitted = std::make_shared<std::unordered_set<quint32>>();
+    admitted->reserve(addresses.size());
+    for (const quint32 address : addresses)
+        admitted->insert(htonl(address));
     {
         std::lock_guard lock(m_changes.lock);
         m_changes.admitted = std::move(admitted);
@@ -1003,12 +1175,14 @@ std::optional<quint16> SyncRequestFront::start(const QList<QHostAddress> &addres
     m_limits.backSlots = std::max(1, m_limits.backSlots);
     m_limits.replyWindowBytes = std::max(4096, m_limits.replyWindowBytes);
     m_bound = connectionBound(m_limits);
+    m_limits.refusalsBeforeFiltering = std::max(1L, m_limits.refusalsBeforeFiltering);
     m_refused = 0;
+    m_filtering = false;
     m_thread = std::thread([this] {
         // Named so that its share of the processor can be told apart.
         ::pthread_setname_np(::pthread_self(), "sync front");
         Loop loop(m_listeners, m_wakeFd, m_changeWakeFd, m_changes, m_backPath, m_limits, m_bound,
-                  Counters{m_connections, m_waiting, m_refused});
+                  Counters{m_connections, m_waiting, m_refused, m_filtering, m_filterChanges});
         loop.run();
     });
     return bound;

@@ -22,20 +22,29 @@
 // before a byte of it is read, and the log says at most once a minute how
 // many were refused and from where; while refusals come faster than the
 // front should spend its time on, the system is given the set and drops the
-// other addresses' attempts itself for a while. The set can change at any
-// time; a connection whose address leaves it is closed. The web server's workers
-// are as many as the controllers that fetch at once, and each would wait on
-// its socket while a request arrives and while its reply leaves, so an
-// admitted connection is held here in one thread without a worker until its
-// request header has arrived, within the header deadline and the header
+// other addresses' attempts itself for a while, and is given it again at
+// every change of the set, so that whoever the set admits is never dropped.
+// A connection whose address leaves the set is closed. The web server's
+// workers are as many as the controllers that fetch at once, and each would
+// wait on its socket while a request arrives and while its reply leaves, so
+// an admitted connection is held here in one thread without a worker until
+// its request header has arrived, within the header deadline and the header
 // size. Then that header alone goes on to the web server over a private
-// local socket, which is told at once that nothing follows it; requests wait
-// for a free worker in the order they arrived, and the reply is passed on
-// through a window of its own at the pace the client takes it, however slow,
-// as long as some byte moves within the idle deadline. One request is
-// served per connection. The connections held at once are bounded so that
-// they never take the descriptors the rest of the program needs; at the
-// bound, the one that has moved nothing for longest makes room.
+// local socket, which is told at once that nothing follows it, and the reply
+// is passed on through a window of its own at the pace the client takes it,
+// however slow, as long as some byte moves within the idle deadline. One
+// request is served per connection.
+//
+// Each admitted address has an equal share, and the rule is one: an address
+// holds at most its share of the connections and of the workers (the bound
+// and the workers divided by the admitted addresses, at least one each);
+// past its share of connections, its own connection that has moved nothing
+// for longest makes room (one that holds no worker before one that does),
+// and at the bound that of the address holding most;
+// the workers go round the addresses whose requests wait, one request per
+// address in turn. So one controller's connections, however many, never
+// keep another's out. The connections held at once are bounded so that
+// they never take the descriptors the rest of the program needs.
 class SyncRequestFront
 {
 public:
@@ -53,6 +62,10 @@ public:
         int replyWindowBytes = 64 * 1024;
         // How long a served connection is given to close after its reply.
         int lingerMs = 2000;
+        // Refusals in a second past which the system is given the admitted
+        // addresses, and for how long it keeps them.
+        long refusalsBeforeFiltering = 2000;
+        int filterPeriodMs = 10000;
     };
 
     SyncRequestFront() = default;
@@ -77,6 +90,8 @@ public:
     // The client addresses served (IPv4; others are never served), in
     // force for the next connection accepted, also before start.
     void setAdmitted(const QList<QHostAddress> &addresses);
+    // The same as IPv4 addresses in host order.
+    void setAdmittedIpv4(const std::unordered_set<quint32> &addresses);
 
     // Connections held now (those being served or waiting, not those
     // closing after their reply), and those of them still waiting for their
@@ -85,6 +100,11 @@ public:
     int waitingCount() const { return m_waiting.load(); }
     // Connections closed at accept since the start.
     long refusedCount() const { return m_refused.load(); }
+    // Whether the listeners carry the admitted addresses as a socket filter
+    // now, as the system says; and how many times the filter was given or
+    // taken back since the start.
+    bool isFiltering() const { return m_filtering.load(); }
+    long filterChanges() const { return m_filterChanges.load(); }
 
     // The bound on the connections held at once for the descriptor limit,
     // and for a number of descriptors; never below kMinConnectionBound.
@@ -120,5 +140,7 @@ private:
     std::atomic<int> m_connections{0};
     std::atomic<int> m_waiting{0};
     std::atomic<long> m_refused{0};
+    std::atomic<bool> m_filtering{false};
+    std::atomic<long> m_filterChanges{0};
     int m_bound = 0;
 };

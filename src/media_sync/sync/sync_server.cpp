@@ -12,10 +12,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QNetworkInterface>
 #include <QTemporaryDir>
 #include <QTime>
+
+#include <fmt/format.h>
 
 #include <CivetServer.h>
 #include <civetweb.h>
@@ -53,7 +56,8 @@ QString localUri(mg_connection *connection)
 
 const QString manifestName = QStringLiteral("sync_manifest");
 
-bool normaliseRange(mg_connection *connection, const QString &contentFolder, const QString &localUri);
+int normaliseRange(mg_connection *connection, const QString &contentFolder, const QString &localUri);
+void dropHeader(mg_connection *connection, const char *name);
 
 void sendNotFound(mg_connection *connection)
 {
@@ -173,9 +177,16 @@ int SyncRequestGate::beginRequest(mg_connection *connection)
         sendNotFound(connection);
         return 404;
     }
-    if (!normaliseRange(connection, folders->contentFolderPath(), localUri(connection)))
-        return 416;
-    return 0;
+    // Nothing is served but files: a request to switch protocols is
+    // refused here with a status line, never handed to the server's
+    // WebSocket handling, which answers it without one.
+    if (mg_get_header(connection, "Upgrade")) {
+        Net::HttpReply reply(Net::HttpStatus::BadRequest, "Only files are served here", "text/plain");
+        reply.withHeaders({{"Connection", "close"}});
+        Net::sendReply(reply, connection);
+        return 400;
+    }
+    return normaliseRange(connection, folders->contentFolderPath(), localUri(connection));
 }
 
 namespace {
@@ -201,30 +212,27 @@ std::optional<qint64> rangeNumber(QByteArrayView text)
 SyncRequestGate::RangeCheck SyncRequestGate::checkRange(QByteArrayView header, qint64 size)
 {
     const QByteArray text = header.trimmed().toByteArray();
-    // Other units are not ranges the server knows: it answers the whole file.
+    const RangeCheck ignored{RangeCheck::Ignore, {}};
+    // Other units are not ranges the server knows: the whole file.
     if (!text.toLower().startsWith("bytes="))
-        return {};
+        return ignored;
     const QList<QByteArray> specs = text.mid(6).split(',');
-    const RangeCheck ignored{RangeCheck::Rewrite, {}};
-    std::optional<QByteArray> first;
-    bool firstAsSent = false;
-    for (qsizetype i = 0; i < specs.size(); ++i) {
-        const QByteArray spec = specs.at(i).trimmed();
+    // The first range the file can answer, as its first and last byte.
+    std::optional<std::pair<qint64, qint64>> first;
+    for (const QByteArray &part : specs) {
+        const QByteArray spec = part.trimmed();
         const qsizetype dash = spec.indexOf('-');
         if (dash < 0)
             return ignored;
         const QByteArray startText = spec.left(dash).trimmed();
         const QByteArray endText = spec.mid(dash + 1).trimmed();
         if (startText.isEmpty()) {
-            // The last n bytes: the server answers such a range with the
-            // whole file, which the client may take.
-            const std::optional<qint64> suffix = rangeNumber(endText);
-            if (!suffix)
+            // The last n bytes, or the whole file when it has fewer.
+            const std::optional<qint64> count = rangeNumber(endText);
+            if (!count)
                 return ignored;
-            if (*suffix > 0 && size > 0 && !first) {
-                first = "bytes=-" + QByteArray::number(std::min(*suffix, size));
-                firstAsSent = i == 0;
-            }
+            if (*count > 0 && size > 0 && !first)
+                first = {size - std::min(*count, size), size - 1};
             continue;
         }
         const std::optional<qint64> start = rangeNumber(startText);
@@ -235,46 +243,110 @@ SyncRequestGate::RangeCheck SyncRequestGate::checkRange(QByteArrayView header, q
             return ignored;
         if (*start >= size || first)
             continue;
-        first = "bytes=" + QByteArray::number(*start) + '-';
-        if (end)
-            *first += QByteArray::number(std::min(*end, size - 1));
-        firstAsSent = i == 0 && (!end || *end < size);
+        first = {*start, end ? std::min(*end, size - 1) : size - 1};
     }
     if (!first)
         return {RangeCheck::Unsatisfiable, {}};
-    if (firstAsSent)
+    // What the server reads as it should: the first byte and the last, or
+    // the first alone when the range runs to the file's end.
+    const QByteArray closed = "bytes=" + QByteArray::number(first->first) + '-' + QByteArray::number(first->second);
+    const QByteArray open = "bytes=" + QByteArray::number(first->first) + '-';
+    const bool toTheEnd = first->second == size - 1;
+    const QByteArray sent = header.toByteArray();
+    if (sent == closed || (toTheEnd && sent == open))
         return {};
-    return {RangeCheck::Rewrite, *first};
+    if (closed.size() <= sent.size())
+        return {RangeCheck::Rewrite, closed};
+    if (toTheEnd && open.size() <= sent.size())
+        return {RangeCheck::Rewrite, open};
+    // Longer than the text it would replace (a suffix range's numbers grow
+    // so): the gate answers it.
+    return {RangeCheck::Tail, closed};
 }
 
 namespace {
 
+// The header of the request by its name, to be changed in place; null when
+// there is none.
+mg_header *requestHeader(mg_connection *connection, const char *name)
+{
+    auto *info = const_cast<mg_request_info *>(mg_get_request_info(connection));
+    for (int i = 0; info && i < info->num_headers && i < MG_MAX_HEADERS; ++i)
+        if (info->http_headers[i].name && ::strcasecmp(info->http_headers[i].name, name) == 0)
+            return &info->http_headers[i];
+    return nullptr;
+}
+
+// The request goes on as if it had no such header: its name is changed in
+// the request's own buffer, to one of the same length that no one reads.
+void dropHeader(mg_connection *connection, const char *name)
+{
+    while (mg_header *header = requestHeader(connection, name))
+        const_cast<char *>(header->name)[0] = 'X';
+}
+
+// A suffix range: the server would answer the whole file, so its bytes
+// are sent here. 206, or 404 when the file cannot be read.
+int sendTail(mg_connection *connection, const QString &path, qint64 size, qint64 first, qint64 last)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(first)) {
+        sendNotFound(connection);
+        return 404;
+    }
+    const mg_request_info *info = mg_get_request_info(connection);
+    const bool head = info && info->request_method && std::strcmp(info->request_method, "HEAD") == 0;
+    const qint64 length = last - first + 1;
+    const std::string header =
+        fmt::format("HTTP/1.1 206 Partial Content\r\nContent-Type: {}\r\nContent-Length: {}\r\n"
+                    "Content-Range: bytes {}-{}/{}\r\nAccept-Ranges: bytes\r\nConnection: close\r\n\r\n",
+                    mg_get_builtin_mime_type(QFile::encodeName(path).constData()), length, first, last, size);
+    if (mg_write(connection, header.data(), header.size()) <= 0 || head)
+        return 206;
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    for (qint64 left = length; left > 0;) {
+        const qint64 got = file.read(chunk.data(), std::min<qint64>(left, chunk.size()));
+        if (got <= 0 || mg_write(connection, chunk.constData(), std::size_t(got)) <= 0)
+            break;
+        left -= got;
+    }
+    return 206;
+}
+
 // Gives the web server's file handling a Range header it answers as
-// HTTP/1.1 says, or answers one the file cannot satisfy; false when the
-// request is answered.
-bool normaliseRange(mg_connection *connection, const QString &contentFolder, const QString &localUri)
+// HTTP/1.1 says, or answers the request itself (a suffix range, or one the
+// file cannot satisfy); the status when the request is answered, else 0.
+int normaliseRange(mg_connection *connection, const QString &contentFolder, const QString &localUri)
 {
     const char *range = mg_get_header(connection, "Range");
     const QFileInfo file(contentFolder + localUri);
     if (!range || !file.isFile())
-        return true;
+        return 0;
     const SyncRequestGate::RangeCheck check = SyncRequestGate::checkRange(range, file.size());
     switch (check.kind) {
-    case SyncRequestGate::RangeCheck::Keep: return true;
+    case SyncRequestGate::RangeCheck::Keep: return 0;
     case SyncRequestGate::RangeCheck::Rewrite:
         // The header's text lies in the request's own buffer, and what
         // replaces it is never longer.
         if (std::size_t(check.header.size()) <= std::strlen(range)) {
             std::memcpy(const_cast<char *>(range), check.header.constData(), std::size_t(check.header.size()) + 1);
-            return true;
+            return 0;
         }
-        break;
+        dropHeader(connection, "Range");
+        return 0;
+    case SyncRequestGate::RangeCheck::Ignore: dropHeader(connection, "Range"); return 0;
+    case SyncRequestGate::RangeCheck::Tail: {
+        const QByteArray numbers = check.header.mid(6);
+        const qsizetype dash = numbers.indexOf('-');
+        return sendTail(connection, file.filePath(), file.size(), numbers.left(dash).toLongLong(),
+                        numbers.mid(dash + 1).toLongLong());
+    }
     case SyncRequestGate::RangeCheck::Unsatisfiable: break;
     }
     Net::HttpReply reply(Net::HttpStatus::RangeNotSatisfiable, std::string(), "text/plain");
     reply.withHeaders({{"Content-Range", "bytes */" + std::to_string(file.size())}});
     Net::sendReply(reply, connection);
-    return false;
+    return 416;
 }
 
 } // namespace
@@ -631,20 +703,45 @@ int SyncServer::workerCount(int simultaneousSyncs)
 
 void SyncServer::setAdmittedPeers(const QList<QHostAddress> &addresses)
 {
-    QList<QHostAddress> plain;
+    std::unordered_set<quint32> admitted;
+    admitted.reserve(std::size_t(addresses.size()));
     for (const QHostAddress &address : addresses)
-        if (const std::optional<QHostAddress> ipv4 = ipv4Of(address); ipv4 && !plain.contains(*ipv4))
-            plain.append(*ipv4);
-    if (plain == m_admittedPeers)
+        if (const std::optional<QHostAddress> ipv4 = ipv4Of(address))
+            admitted.insert(ipv4->toIPv4Address());
+    if (admitted == m_admittedPeers)
         return;
-    m_admittedPeers = plain;
-    QStringList texts;
-    for (const QHostAddress &address : plain)
-        texts.append(address.toString());
-    logLine(LogLevel::Info, "sync server: serving the controllers at %s",
-            texts.isEmpty() ? "no address" : qUtf8Printable(texts.join(QStringLiteral(", "))));
+    // The log names the change, a few addresses of each side at most, so
+    // that a large site's every change is not a line of all its addresses.
+    constexpr int named = 16;
+    const auto difference = [named](const std::unordered_set<quint32> &from,
+                                    const std::unordered_set<quint32> &without) {
+        QStringList texts;
+        int count = 0;
+        for (const quint32 address : from) {
+            if (without.count(address))
+                continue;
+            if (++count <= named)
+                texts.append(QHostAddress(address).toString());
+        }
+        if (count > named)
+            texts.append(QStringLiteral("%1 more").arg(count - named));
+        return texts.isEmpty() ? QStringLiteral("none") : texts.join(QStringLiteral(", "));
+    };
+    logLine(LogLevel::Info, "sync server: serving the controllers at %zu addresses; added: %s; gone: %s",
+            admitted.size(), qUtf8Printable(difference(admitted, m_admittedPeers)),
+            qUtf8Printable(difference(m_admittedPeers, admitted)));
+    m_admittedPeers = std::move(admitted);
     if (m_front)
-        m_front->setAdmitted(m_admittedPeers);
+        m_front->setAdmittedIpv4(m_admittedPeers);
+}
+
+QList<QHostAddress> SyncServer::admittedPeers() const
+{
+    QList<QHostAddress> addresses;
+    addresses.reserve(qsizetype(m_admittedPeers.size()));
+    for (const quint32 address : m_admittedPeers)
+        addresses.append(QHostAddress(address));
+    return addresses;
 }
 
 long SyncServer::refusedConnections() const
@@ -727,7 +824,7 @@ Talvik::Result<> SyncServer::start()
     m_privateFolder = std::move(privateFolder);
     m_privateListener = listening;
     auto front = std::make_unique<SyncRequestFront>();
-    front->setAdmitted(m_admittedPeers);
+    front->setAdmittedIpv4(m_admittedPeers);
     SyncRequestFront::Limits limits;
     limits.backSlots = threads;
     QString reason;

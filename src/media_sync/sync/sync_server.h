@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class CivetHandler;
@@ -69,8 +70,10 @@ public:
     // The peer addresses of the controllers' sessions: the only clients
     // served. In force at once, also while the server runs; a connection
     // from an address that leaves the set is closed.
+    // Kept as a hash set: a change costs what the set holds, not its square.
     void setAdmittedPeers(const QList<QHostAddress> &addresses);
-    QList<QHostAddress> admittedPeers() const { return m_admittedPeers; }
+    // In no particular order.
+    QList<QHostAddress> admittedPeers() const;
     // Connections refused since the server started; 0 when stopped.
     long refusedConnections() const;
     // Whether the running server listens on the address.
@@ -114,7 +117,8 @@ private:
     const SyncContentFolders *m_folders = nullptr;
     const Preferences *m_preferences = nullptr;
     QList<QHostAddress> m_listenAddresses;
-    QList<QHostAddress> m_admittedPeers;
+    // IPv4, host order.
+    std::unordered_set<quint32> m_admittedPeers;
     // Served as long as they are this machine's: an interface that has
     // gone must not keep the server from starting.
     QList<QHostAddress> m_addedAddresses;

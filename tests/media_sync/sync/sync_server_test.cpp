@@ -46,6 +46,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -378,10 +379,12 @@ TEST_F(SyncServerTest, ServesFilesWithRangesAndNothingElse)
 // What someone on the network might try: every route, the manifest's
 // included, passes the same confinement, and nothing but fetching is
 // answered.
-// Ranges past the end of the file as HTTP/1.1 reads them: the first range
-// the file can answer, clamped to it, or none when every range starts past
-// the end. The web server reads only the first range and trusts its
-// numbers; what it is given is never longer than what was sent.
+// Ranges as HTTP/1.1 reads them: the first range the file can answer,
+// clamped to it, or none when every range starts past the end. The web
+// server reads only the first range and trusts its numbers, and answers a
+// suffix range with the whole file: what it is given is never longer than
+// what was sent, and is what it reads right; a suffix range whose numbers
+// do not fit is answered by the gate, and what cannot be read is no range.
 TEST(SyncRequestGateRange, ARangePastTheEndIsClampedOrUnsatisfiable)
 {
     using Check = SyncRequestGate::RangeCheck;
@@ -394,30 +397,36 @@ TEST(SyncRequestGateRange, ARangePastTheEndIsClampedOrUnsatisfiable)
         {"bytes=2-5", {Check::Keep, {}}},
         {"bytes=0-", {Check::Keep, {}}},
         {"bytes=0-15", {Check::Keep, {}}},
-        {"bytes=-4", {Check::Keep, {}}},
-        {"bytes=-400", {Check::Keep, {}}},
-        {"items=0-5", {Check::Keep, {}}},
+        {"bytes=-4", {Check::Tail, "bytes=12-15"}},
+        {"bytes=-16", {Check::Rewrite, "bytes=0-"}},
+        {"bytes=-400", {Check::Rewrite, "bytes=0-15"}},
+        {"bytes=\t0-5", {Check::Rewrite, "bytes=0-5"}},
+        {"bytes=007-", {Check::Rewrite, "bytes=7-15"}},
         {"bytes=0-16", {Check::Rewrite, "bytes=0-15"}},
         {"bytes=3-99999999999999999999999", {Check::Rewrite, "bytes=3-15"}},
         {"bytes=0-9223372036854775807", {Check::Rewrite, "bytes=0-15"}},
         {"bytes=16-20,4-99", {Check::Rewrite, "bytes=4-15"}},
-        {"bytes=99-,-3", {Check::Rewrite, "bytes=-3"}},
+        {"bytes=99-,-3", {Check::Rewrite, "bytes=13-15"}},
         {"bytes=16-", {Check::Unsatisfiable, {}}},
         {"bytes=9223372036854775807-", {Check::Unsatisfiable, {}}},
         {"bytes=99999999999999999999999-", {Check::Unsatisfiable, {}}},
         {"bytes=-0", {Check::Unsatisfiable, {}}},
         {"bytes=20-30,40-", {Check::Unsatisfiable, {}}},
-        {"bytes=5-2", {Check::Rewrite, {}}},
-        {"bytes=x-2", {Check::Rewrite, {}}},
-        {"bytes=2", {Check::Rewrite, {}}},
-        {"bytes=-", {Check::Rewrite, {}}},
+        {"items=0-5", {Check::Ignore, {}}},
+        {"bytes=5-2", {Check::Ignore, {}}},
+        {"bytes=x-2", {Check::Ignore, {}}},
+        {"bytes=2", {Check::Ignore, {}}},
+        {"bytes=-", {Check::Ignore, {}}},
+        {"bytes=0-5\x01", {Check::Ignore, {}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.header);
         const Check check = SyncRequestGate::checkRange(c.header, size);
         EXPECT_EQ(check.kind, c.expected.kind);
         EXPECT_EQ(check.header, c.expected.header);
-        EXPECT_LE(check.header.size(), qsizetype(std::strlen(c.header)));
+        if (check.kind == Check::Rewrite) {
+            EXPECT_LE(check.header.size(), qsizetype(std::strlen(c.header)));
+        }
     }
     EXPECT_EQ(SyncRequestGate::checkRange("bytes=0-", 0).kind, Check::Unsatisfiable);
 }
@@ -450,6 +459,66 @@ TEST_F(SyncServerTest, ARangePastTheEndIsAnsweredAsHttpSays)
         EXPECT_TRUE(reply.startsWith("HTTP/1.1 416 ")) << reply.toStdString();
         EXPECT_TRUE(reply.contains("Content-Range: bytes */16\r\n")) << reply.toStdString();
         EXPECT_EQ(wholeBody(reply), QByteArray());
+    }
+}
+
+// A suffix range is answered with the last bytes, a range with a tab in it
+// as the range it is, one that cannot be read as if there were none (the
+// whole file, with its length); a request to switch protocols gets a
+// status line, or nothing at all.
+TEST_F(SyncServerTest, EveryRangeAndUpgradeIsAnsweredWithAStatusAndALength)
+{
+    content("common/clip.bin", "0123456789abcdef");
+    ASSERT_TRUE(server().start());
+    const auto ask = [&](const QByteArray &method, const QByteArray &headers) {
+        RawClient client(server().port());
+        EXPECT_TRUE(client.send(method + " /common/clip.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers +
+                                "Connection: close\r\n\r\n"));
+        bool reset = false;
+        return client.readToEnd(&reset);
+    };
+    const struct
+    {
+        const char *range;
+        const char *status;
+        const char *contentRange;
+        const char *body;
+    } cases[] = {
+        {"bytes=-4", "206", "bytes 12-15/16", "cdef"},
+        {"bytes=-16", "206", "bytes 0-15/16", "0123456789abcdef"},
+        {"bytes=-400", "206", "bytes 0-15/16", "0123456789abcdef"},
+        {"bytes=\t0-5", "206", "bytes 0-5/16", "012345"},
+        {"bytes=x-2", "200", nullptr, "0123456789abcdef"},
+        {"bytes=5-2", "200", nullptr, "0123456789abcdef"},
+        {"pages=1-2", "200", nullptr, "0123456789abcdef"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.range);
+        const QByteArray reply = ask("GET", "Range: " + QByteArray(c.range) + "\r\n");
+        EXPECT_TRUE(reply.startsWith("HTTP/1.1 " + QByteArray(c.status) + ' ')) << reply.toStdString();
+        if (c.contentRange) {
+            EXPECT_TRUE(reply.contains("Content-Range: " + QByteArray(c.contentRange) + "\r\n")) << reply.toStdString();
+        }
+        EXPECT_EQ(wholeBody(reply), QByteArray(c.body)) << reply.toStdString();
+    }
+    // A header with another control byte in it is refused, with a length.
+    const QByteArray control = ask("GET", "Range: bytes=0-5\x01\r\n");
+    EXPECT_TRUE(control.startsWith("HTTP/1.1 400 ")) << control.toStdString();
+    EXPECT_EQ(wholeBody(control), QByteArray()) << control.toStdString();
+    const QByteArray head = ask("HEAD", "Range: bytes=-4\r\n");
+    EXPECT_TRUE(head.startsWith("HTTP/1.1 206 ")) << head.toStdString();
+    EXPECT_TRUE(head.contains("Content-Length: 4\r\n")) << head.toStdString();
+    EXPECT_TRUE(head.endsWith("\r\n\r\n")) << head.toStdString();
+
+    RawClient switching(server().port());
+    ASSERT_TRUE(switching.send("GET /common/clip.bin HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Upgrade\r\n"
+                               "Upgrade: websocket\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                               "Sec-WebSocket-Version: 13\r\n\r\n"));
+    bool reset = false;
+    const QByteArray upgrade = switching.readToEnd(&reset);
+    EXPECT_TRUE(upgrade.isEmpty() || upgrade.startsWith("HTTP/1.1 400 ")) << upgrade.toStdString();
+    if (!upgrade.isEmpty()) {
+        EXPECT_TRUE(wholeBody(upgrade).has_value()) << upgrade.toStdString();
     }
 }
 
@@ -1304,9 +1373,10 @@ TEST_F(SyncServerTest, AtTheConnectionBoundTheLongestIdleMakesRoom)
                          SyncServer::workerCount(preferences.value(SyncPreference::SimultaneousSyncNum).toInt())));
     EXPECT_LE(bound, int(lowered.limit() / 8));
 
+    // Each of the two controllers' addresses holds its share, half the bound.
     std::vector<RawClient> held;
     for (int i = 0; i < bound; ++i) {
-        RawClient client(server().port());
+        RawClient client(server().port(), i < bound / 2 ? "127.0.0.1" : "127.0.0.2");
         ASSERT_TRUE(client.isOpen()) << i;
         const int small = 4096;
         ::setsockopt(client.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
@@ -1316,7 +1386,8 @@ TEST_F(SyncServerTest, AtTheConnectionBoundTheLongestIdleMakesRoom)
         }
         held.push_back(std::move(client));
     }
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return server().heldConnections() >= bound; }, 60000));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return server().heldConnections() >= 2 * (bound / 2); }, 60000))
+        << server().heldConnections();
 
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE(i);
@@ -1651,6 +1722,53 @@ TEST_F(SyncServerTest, AThousandAddressesWithoutASessionKeepNoControllerOut)
     expectManifestAndZsyncFetch(relative, published, 30);
 }
 
+// A crowd from one controller's own address (16, or a thousand, clients
+// that ask for a large file, read nothing of it and ask again when cut)
+// holds at most that address's share of the workers and of the
+// connections: the other controller's manifest and its zsync fetch are
+// served beside it.
+class SyncServerOwnCrowdTest : public SyncServerTest, public ::testing::WithParamInterface<int>
+{};
+
+TEST_P(SyncServerOwnCrowdTest, OneControllersConnectionsKeepNoOtherControllerOut)
+{
+    const int crowdCount = GetParam();
+    constexpr rlim_t needed = 4096;
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    if (before.rlim_max != RLIM_INFINITY && before.rlim_max < needed)
+        GTEST_SKIP() << "needs " << needed << " descriptors; the hard limit is " << before.rlim_max;
+    rlimit raised = before;
+    raised.rlim_cur = std::max<rlim_t>(before.rlim_cur, needed);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &raised), 0);
+    const auto restoreLimit = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &before); });
+
+    const QByteArray published = noise(300 * 1024, 37);
+    const QString relative = QStringLiteral("common/media/clip.mp4");
+    const QString path = content(relative, published);
+    ASSERT_TRUE(makeZsyncFile(path, QFileInfo(path).fileName(), {relative.toUtf8()}));
+    content("common/a.zsync", "control");
+    int bound = 0;
+    {
+        const LowerOpenFiles lowered(1024);
+        ASSERT_TRUE(lowered.isSet());
+        bound = startServingLargeAndSmall();
+    }
+    ASSERT_GT(bound, 0);
+
+    // The crowd comes from 127.0.0.2, the test's other controller.
+    const OrvelloTest::NonReadingCrowd crowd(server().port(), crowdCount, "/common/large.bin",
+                                             [](int) { return std::string("127.0.0.2"); }, {});
+    const int workers = SyncServer::workerCount(preferences.value(SyncPreference::SimultaneousSyncNum).toInt());
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return crowd.begun() >= workers / 2; }, 60000)) << crowd.begun();
+    EXPECT_LE(server().heldConnections(), bound);
+
+    expectManifestAndZsyncFetch(relative, published, 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Crowds, SyncServerOwnCrowdTest, ::testing::Values(16, 1000),
+                         [](const ::testing::TestParamInfo<int> &info) { return "Of" + std::to_string(info.param); });
+
 // Clients that take their replies steadily hold every worker while requests
 // wait: none of them is cut off for the waiting ones, which are served as
 // workers come free; and each reply arrives whole.
@@ -1860,9 +1978,9 @@ class SyncRequestFrontTest : public ::testing::Test
 protected:
     SyncRequestFrontTest() : back(dir.filePath("back")) {}
 
-    quint16 start(int backSlots, int maxConnections, const QList<QHostAddress> &admitted)
+    quint16 start(int backSlots, int maxConnections, const QList<QHostAddress> &admitted,
+                  SyncRequestFront::Limits limits = {})
     {
-        SyncRequestFront::Limits limits;
         limits.backSlots = backSlots;
         limits.maxConnections = maxConnections;
         front.setAdmitted(admitted);
@@ -1976,6 +2094,180 @@ TEST_F(SyncRequestFrontTest, AtTheBoundTheConnectionIdleLongestMakesRoom)
     EXPECT_EQ(bodyOf(holder), QByteArray("held-bytes"));
     for (std::size_t i = 1; i < slow.size(); ++i)
         EXPECT_EQ(bodyOf(slow[i]), QByteArray("small-bytes")) << i;
+}
+
+// A connection attempt from the loopback address that does not wait for
+// its answer (the system may drop it unanswered); -1 when no socket.
+int connectWithoutWaiting(quint16 port, const char *from)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &local.sin_addr);
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(port);
+    target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0 ||
+        (::connect(fd, reinterpret_cast<const sockaddr *>(&target), sizeof target) != 0 && errno != EINPROGRESS)) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the attempt was answered within the time: a dropped one is tried
+// again by the system only after a second.
+bool connectedWithin(int fd, int milliseconds)
+{
+    pollfd wait{fd, POLLOUT, 0};
+    int error = 0;
+    socklen_t length = sizeof error;
+    return ::poll(&wait, 1, milliseconds) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 &&
+           error == 0;
+}
+
+// A request from the address, connected within the second that a dropped
+// attempt waits for its next try; the reply's body, or nothing.
+std::optional<QByteArray> servedWithinASecond(quint16 port, const char *from)
+{
+    const int fd = connectWithoutWaiting(port, from);
+    const auto closing = qScopeGuard([fd] {
+        if (fd >= 0)
+            ::close(fd);
+    });
+    if (fd < 0 || !connectedWithin(fd, 900))
+        return std::nullopt;
+    const QByteArray request = getRequest(QStringLiteral("/small"));
+    if (::send(fd, request.constData(), std::size_t(request.size()), MSG_NOSIGNAL) != request.size())
+        return std::nullopt;
+    QByteArray reply;
+    char buffer[4096];
+    for (pollfd wait{fd, POLLIN, 0}; ::poll(&wait, 1, 30000) == 1;) {
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            break;
+        reply.append(buffer, got);
+    }
+    return wholeBody(reply);
+}
+
+// Past the refusals a second that the front counts, the listeners carry the
+// served set as a socket filter: a stranger's attempt is dropped before it
+// is a connection, so it is neither accepted nor counted. The filter is
+// given again at every change of the set, so an address admitted while it is
+// on is served at once, and it really comes off after its time, so that an
+// address admitted after that is served too (the hold time stands for the
+// ten seconds the front keeps it).
+TEST_F(SyncRequestFrontTest, TheSystemsFilterFollowsTheServedSetAndComesOff)
+{
+    ASSERT_TRUE(back.isListening());
+    SyncRequestFront::Limits limits;
+    limits.refusalsBeforeFiltering = 20;
+    // Long enough for the steps below to see it on, however loaded the
+    // machine; short beside the ten seconds the server keeps it.
+    limits.filterPeriodMs = 4000;
+    const QHostAddress controller(QStringLiteral("127.0.0.3"));
+    const quint16 port = start(2, 0, {controller}, limits);
+    ASSERT_NE(port, 0);
+    EXPECT_FALSE(front.isFiltering());
+
+    // A burst of strangers, until the system is given the set.
+    std::vector<int> burst;
+    const auto closeBurst = qScopeGuard([&] {
+        for (const int fd : burst)
+            ::close(fd);
+    });
+    ASSERT_TRUE(OrvelloTest::waitUntil(
+        [&] {
+            for (int i = 0; i < 10 && burst.size() < 2000; ++i)
+                burst.push_back(connectWithoutWaiting(port, "127.0.0.9"));
+            return front.isFiltering();
+        },
+        30000));
+    const long changes = front.filterChanges();
+    // The set's controller is served; a stranger's attempt made before its
+    // request is never answered, nor counted.
+    const int stranger = connectWithoutWaiting(port, "127.0.0.9");
+    ASSERT_GE(stranger, 0);
+    const auto closeStranger = qScopeGuard([stranger] { ::close(stranger); });
+    EXPECT_EQ(servedWithinASecond(port, "127.0.0.3"), QByteArray("small-bytes"));
+    const long refused = front.refusedCount();
+    EXPECT_EQ(servedWithinASecond(port, "127.0.0.3"), QByteArray("small-bytes"));
+    EXPECT_FALSE(connectedWithin(stranger, 0)) << "the stranger's attempt got through the filter";
+    EXPECT_EQ(front.refusedCount(), refused);
+
+    // A session that opens while the filter is on is served at once.
+    front.setAdmitted({controller, QHostAddress(QStringLiteral("127.0.0.4"))});
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return front.filterChanges() > changes; }, 30000));
+    EXPECT_TRUE(front.isFiltering());
+    EXPECT_EQ(servedWithinASecond(port, "127.0.0.4"), QByteArray("small-bytes"));
+
+    // The filter's time runs out: the system no longer holds it, and a
+    // session that opens after that is served at once as well.
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return !front.isFiltering(); }, 30000))
+        << "the filter stayed on the listeners";
+    front.setAdmitted({controller, QHostAddress(QStringLiteral("127.0.0.5"))});
+    EXPECT_EQ(servedWithinASecond(port, "127.0.0.5"), QByteArray("small-bytes"));
+    EXPECT_EQ(servedWithinASecond(port, "127.0.0.4"), std::nullopt) << "an address that left the set was served";
+}
+
+// One controller's requests hold at most its share of the workers (here
+// half, of two controllers): however many of them wait for replies that
+// are held, the other controller's request is served meanwhile, and every
+// held one is answered in its turn.
+TEST_F(SyncRequestFrontTest, OneAddressHoldsAtMostItsShareOfTheWorkers)
+{
+    ASSERT_TRUE(back.isListening());
+    const quint16 port =
+        start(4, 0, {QHostAddress(QStringLiteral("127.0.0.3")), QHostAddress(QStringLiteral("127.0.0.4"))});
+    ASSERT_NE(port, 0);
+    std::vector<RawClient> held;
+    for (int i = 0; i < 16; ++i) {
+        held.emplace_back(port, "127.0.0.3");
+        ASSERT_TRUE(held.back().send(getRequest(QStringLiteral("/hold"))));
+    }
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return back.open() == 2; }, 30000)) << back.open();
+    const RawClient other(port, "127.0.0.4");
+    ASSERT_TRUE(other.send(getRequest(QStringLiteral("/small"))));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return heardFrom(other); }, 30000)) << "the other controller waited";
+    EXPECT_EQ(bodyOf(other), QByteArray("small-bytes"));
+    EXPECT_EQ(back.open(), 2) << "one address held more than its share of the workers";
+    back.release();
+    for (const RawClient &client : held)
+        EXPECT_EQ(bodyOf(client), QByteArray("held-bytes"));
+}
+
+// One controller's connections hold at most its share of the bound:
+// a thousand of them, each with a header that never ends, make room among
+// themselves, and the other controller's connection, older than all of
+// them and as idle, stays and is served.
+TEST_F(SyncRequestFrontTest, OneAddressHoldsAtMostItsShareOfTheConnections)
+{
+    ASSERT_TRUE(back.isListening());
+    const quint16 port =
+        start(2, 16, {QHostAddress(QStringLiteral("127.0.0.3")), QHostAddress(QStringLiteral("127.0.0.4"))});
+    ASSERT_NE(port, 0);
+    const RawClient other(port, "127.0.0.4");
+    ASSERT_TRUE(other.send("GET /small HTTP/1.1\r\nX-Slow: "));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return front.waitingCount() == 1; }, 30000));
+    std::deque<RawClient> crowd;
+    for (int i = 0; i < 1000; ++i) {
+        crowd.emplace_back(port, "127.0.0.3");
+        crowd.back().send("GET /small HTTP/1.1\r\nX-Slow: ");
+        if (crowd.size() > 32)
+            crowd.pop_front();
+    }
+    // The crowd's last request is whole: every one before it was taken in
+    // by then.
+    const RawClient last(port, "127.0.0.3");
+    ASSERT_TRUE(last.send(getRequest(QStringLiteral("/small"))));
+    EXPECT_EQ(bodyOf(last), QByteArray("small-bytes"));
+    EXPECT_LE(front.connectionCount(), 16);
+    EXPECT_FALSE(heardFrom(other)) << "the other controller's connection made room for the crowd";
+    ASSERT_TRUE(other.send("x\r\n\r\n"));
+    EXPECT_EQ(bodyOf(other), QByteArray("small-bytes"));
 }
 
 } // namespace
