@@ -74,6 +74,7 @@ void buildFrameArray(const BuildRequest &request, const Kiv::PanoramaContentInst
 
     const QString path = clipPath(clip->getSourceResourceKey());
     VideoReader reader;
+    reader.setPictureBudget(decodePictureBudget);
     if (path.isEmpty() || !reader.open(path)) {
         logString(LogLevel::Warning,
                   QStringLiteral("frame array %1: cannot open the clip %2").arg(request.key.toString(), path));

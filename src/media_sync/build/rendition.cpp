@@ -51,6 +51,7 @@ struct ClipVideo
 std::optional<ClipVideo> readClipVideo(const QString &path)
 {
     VideoReader reader;
+    reader.setPictureBudget(decodePictureBudget);
     if (!reader.open(path, nullptr))
         return std::nullopt;
     ClipVideo video{reader.frameSize(), reader.matrixCoefficients(), reader.durationMs(), reader.frameRate(),

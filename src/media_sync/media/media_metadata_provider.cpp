@@ -39,6 +39,7 @@ private:
 constexpr int waitRounds = 200;
 constexpr quint32 waitStepMs = 10;
 constexpr int thumbnailSize = 100;
+constexpr qint64 thumbnailPictureBudget = qint64(16) << 20;
 
 const Kiv::ResourceManager *resourceIndex(const Archive::ObjectPtr &handle)
 {
@@ -208,6 +209,9 @@ void MediaMetaDataProvider::executeMetaDataRequest(const MetaDataRequest &reques
     QString savedThumbnail;
 
     VideoReader video;
+    // One frame is wanted, and the requests of several clips run side by
+    // side: few pictures of the clip's size in flight (one thread at 4K).
+    video.setPictureBudget(thumbnailPictureBudget);
     if (video.open(request.sourcePath)) {
         metaData.format = video.codecName();
         metaData.frameRate = video.frameRate();
