@@ -756,11 +756,12 @@ TEST_F(MediaLibraryWidgetTest, FilesOfOneContentInOneImportAreAskedAboutAndEachC
 
     // One file repeating another: "it".
     import(QStringLiteral("\"dock.mov\" \"pair.mov\""), "Leave Out");
-    EXPECT_EQ(asked.text, QStringLiteral("Two of these files have the same content."));
-    EXPECT_EQ(asked.informative,
-              QStringLiteral("Import it again as a clip with a name of its own, or leave it out and import the rest?"));
-    EXPECT_EQ(asked.details, QStringLiteral("\u201C%1\u201D has the same content as \u201C%2\u201D.")
-                                 .arg(QDir::toNativeSeparators(pair), QDir::toNativeSeparators(dock)));
+    EXPECT_EQ(asked.text.toStdString(), "Two of these files have the same content.");
+    EXPECT_EQ(asked.informative.toStdString(),
+              "Import it again as a clip with a name of its own, or leave it out and import the rest?");
+    EXPECT_EQ(asked.details.toStdString(), QStringLiteral("\u201C%1\u201D has the same content as \u201C%2\u201D.")
+                                               .arg(QDir::toNativeSeparators(pair), QDir::toNativeSeparators(dock))
+                                               .toStdString());
     EXPECT_EQ(library->currentFilterModel()->rowCount(), 1) << "the first comes in, the repeat is left out";
     undoStack().undo();
     ASSERT_EQ(library->currentFilterModel()->rowCount(), 0);
@@ -768,14 +769,14 @@ TEST_F(MediaLibraryWidgetTest, FilesOfOneContentInOneImportAreAskedAboutAndEachC
     // Two files repeating the first: "them"; imported again, each under its
     // own file's name.
     import(QStringLiteral("\"dock.mov\" \"todelete.mov\" \"\u00E9mission.mov\""), "Import Again");
-    EXPECT_EQ(asked.text, QStringLiteral("Some of these files have the same content."));
+    EXPECT_EQ(asked.text.toStdString(), "Some of these files have the same content.");
     EXPECT_TRUE(asked.informative.startsWith(QStringLiteral("Import them again"))) << asked.informative.toStdString();
     const QString paths[] = {dock, toDelete, broadcast};
     QModelIndex rows[3];
     for (int i = 0; i < 3; ++i) {
         rows[i] = clipNamed(QFileInfo(paths[i]).fileName());
         ASSERT_TRUE(rows[i].isValid()) << paths[i].toStdString();
-        EXPECT_EQ(rows[i].data(Item::FilePathRole).toString(), paths[i]);
+        EXPECT_EQ(rows[i].data(Item::FilePathRole).toString().toStdString(), paths[i].toStdString());
         EXPECT_FALSE(rows[i].data(Item::MediaMissingRole).toBool());
     }
     EXPECT_EQ(library->currentFilterModel()->rowCount(), 3);
@@ -783,18 +784,20 @@ TEST_F(MediaLibraryWidgetTest, FilesOfOneContentInOneImportAreAskedAboutAndEachC
 
     ASSERT_TRUE(QFile::remove(toDelete));
     EXPECT_TRUE(OrvelloTest::waitUntil([&] { return missing(1); })) << "the removed file's clip is marked";
-    EXPECT_EQ(rows[1].data(Item::DetailsRole).toStringList(), (QStringList{"Source media not found", "todelete.mov"}));
+    EXPECT_EQ(rows[1].data(Item::DetailsRole).toStringList().join(" / ").toStdString(),
+              "Source media not found / todelete.mov");
     EXPECT_FALSE(missing(0));
     EXPECT_FALSE(missing(2));
 
     const QString aside = media.filePath(QStringLiteral("elsewhere.mov"));
     ASSERT_TRUE(QFile::rename(dock, aside));
     EXPECT_TRUE(OrvelloTest::waitUntil([&] { return missing(0); })) << "the moved file's clip is marked";
-    EXPECT_EQ(rows[0].data(Item::DetailsRole).toStringList(), (QStringList{"Source media not found", "dock.mov"}));
-    EXPECT_EQ(rows[0].data(Qt::ToolTipRole).toString(),
-              QStringLiteral("Source media not found: ") + QDir::toNativeSeparators(dock));
+    EXPECT_EQ(rows[0].data(Item::DetailsRole).toStringList().join(" / ").toStdString(),
+              "Source media not found / dock.mov");
+    EXPECT_EQ(rows[0].data(Qt::ToolTipRole).toString().toStdString(),
+              "Source media not found: " + QDir::toNativeSeparators(dock).toStdString());
     EXPECT_FALSE(missing(2)) << "a file still there is not marked for another's";
-    EXPECT_EQ(rows[2].data(Item::FilePathRole).toString(), broadcast);
+    EXPECT_EQ(rows[2].data(Item::FilePathRole).toString().toStdString(), broadcast.toStdString());
     OrvelloTest::keepScreenshot(*library, QStringLiteral("media_library_each_clip_its_own_file"), library->size());
 }
 
