@@ -70,6 +70,11 @@ OrvelloGui &gui()
 
 const char *const languages[] = {"en", "fr-FR", "ja-JP", "zh-CN"};
 
+// What a desktop takes of a screen's height beside the window's client
+// area: a panel and the window's title bar. No page may ask the window for a
+// least height that leaves less.
+constexpr int desktopTakes = 64;
+
 // The window at the screen's size, on the page of the given kind. On an X
 // server the window is shown as the screenshot helpers show it; offscreen it
 // is held at that size all the same.
@@ -350,6 +355,7 @@ TEST_F(TextFit, EveryPageInEachLanguageFitsA1024By768Screen)
             QCoreApplication::processEvents();
             EXPECT_LE(m_window->minimumSizeHint().width(), area.width());
             EXPECT_LE(m_window->minimumSize().width(), area.width());
+            EXPECT_LE(m_window->minimumSizeHint().height(), area.height() - desktopTakes);
             EXPECT_TRUE(area.contains(m_window->frameGeometry()))
                 << m_window->frameGeometry().x() << "," << m_window->frameGeometry().y() << " "
                 << m_window->frameGeometry().width() << "x" << m_window->frameGeometry().height();
@@ -648,9 +654,6 @@ TEST_F(TextFit, ThePanoramaSideColumnGivesThePropertiesTheirRoomAndItsHandleMove
 // height and the handle above the library still moves.
 TEST_F(TextFit, ThePanoramaPageInGridViewWithA4KPreviewAndAFolderOfStillsFitsA1024By768Screen)
 {
-    // What the desktop takes of the screen's height: a panel and the
-    // window's title bar.
-    constexpr int desktopTakes = 64;
     const QSize screen(1024, 768);
     OrvelloTest::TempDir media;
     OrvelloTest::VideoClipOptions large;
