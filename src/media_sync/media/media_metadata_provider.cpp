@@ -171,6 +171,10 @@ bool MediaMetaDataProvider::loadEntry(Entry &entry, Archive::ObjectId mediaClipI
         const Archive::ObjectPtr index = resourceIndexHandle();
         if (const Kiv::ResourceManager *resources = resourceIndex(index))
             sourcePath = resources->findResource(key);
+        // The key names the first file of its content; a clip of the same
+        // content in another file is looked into there once that one went.
+        if (!clip->getSourcePath().isEmpty() && (sourcePath.isEmpty() || !QFileInfo::exists(sourcePath)))
+            sourcePath = clip->getSourcePath();
     } catch (const std::exception &error) {
         logArchiveFailure("looking up a media clip", error);
         return false;
