@@ -595,10 +595,14 @@ bool SetMediaClipPathCommand::precheck()
     if (!resources)
         return refuseMissing("resource index", 0, text());
 
-    if (resources->matchesFile(clip->getSourceResourceKey(), first.path))
+    // The same content changes nothing while the clip's own file is there.
+    // With that file gone the replacement names the clip's file anew (clips
+    // of one content keep paths of their own); the media stays as it is.
+    const bool sameContent = resources->matchesFile(clip->getSourceResourceKey(), first.path);
+    if (sameContent && fileExists(clipFile(*clip, *resources)))
         return false;
 
-    if (Kiv::UsageTracker::isMediaClipUsed(quint32(first.clipId))) {
+    if (!sameContent && Kiv::UsageTracker::isMediaClipUsed(quint32(first.clipId))) {
         const Talvik::PromptButton answer =
             Talvik::ask(translated(QT_TRANSLATE_NOOP("QObject", "Items are in use")),
                         translated(QT_TRANSLATE_NOOP(
