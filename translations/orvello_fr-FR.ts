@@ -5060,6 +5060,22 @@ Voulez-vous continuer ?</translation>
         <translation>Les importer à nouveau comme clips sous leur propre nom, ou les laisser de côté et importer le reste ?</translation>
     </message>
     <message>
+        <source>“%1” has the same content as “%2”.</source>
+        <translation>« %1 » a le même contenu que « %2 ».</translation>
+    </message>
+    <message>
+        <source>Two of these files have the same content.</source>
+        <translation>Deux de ces fichiers ont le même contenu.</translation>
+    </message>
+    <message>
+        <source>Some of these files have the same content.</source>
+        <translation>Certains de ces fichiers ont le même contenu.</translation>
+    </message>
+    <message>
+        <source>Import it again as a clip with a name of its own, or leave it out and import the rest?</source>
+        <translation>L’importer à nouveau comme clip sous son propre nom, ou le laisser de côté et importer le reste ?</translation>
+    </message>
+    <message>
         <source>Import Again</source>
         <translation>Importer à nouveau</translation>
     </message>

@@ -5050,6 +5050,22 @@ Do you wish to continue?</source>
         <translation>別の名前のクリップとして再度読み込みますか、それともそれらを除いて残りを読み込みますか?</translation>
     </message>
     <message>
+        <source>“%1” has the same content as “%2”.</source>
+        <translation>「%1」は「%2」と同じ内容です。</translation>
+    </message>
+    <message>
+        <source>Two of these files have the same content.</source>
+        <translation>これらのファイルのうち 2 つは同じ内容です。</translation>
+    </message>
+    <message>
+        <source>Some of these files have the same content.</source>
+        <translation>これらのファイルの一部は同じ内容です。</translation>
+    </message>
+    <message>
+        <source>Import it again as a clip with a name of its own, or leave it out and import the rest?</source>
+        <translation>別の名前のクリップとして再度読み込みますか、それともそれを除いて残りを読み込みますか?</translation>
+    </message>
+    <message>
         <source>Import Again</source>
         <translation>再度読み込む</translation>
     </message>

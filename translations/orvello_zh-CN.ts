@@ -5050,6 +5050,22 @@ Do you wish to continue?</source>
         <translation>将其作为具有各自名称的剪辑再次导入，还是将其排除并导入其余文件？</translation>
     </message>
     <message>
+        <source>“%1” has the same content as “%2”.</source>
+        <translation>“%1”与“%2”内容相同。</translation>
+    </message>
+    <message>
+        <source>Two of these files have the same content.</source>
+        <translation>其中两个文件内容相同。</translation>
+    </message>
+    <message>
+        <source>Some of these files have the same content.</source>
+        <translation>其中一些文件内容相同。</translation>
+    </message>
+    <message>
+        <source>Import it again as a clip with a name of its own, or leave it out and import the rest?</source>
+        <translation>以其自己的名称再次作为剪辑导入，还是将其排除并导入其余文件？</translation>
+    </message>
+    <message>
         <source>Import Again</source>
         <translation>再次导入</translation>
     </message>

@@ -77,6 +77,15 @@ bool fileExists(const QString &path)
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
+// The file a clip names: its own path, as clips of the same content in other
+// files share one key; the key's file for a clip stored without a path.
+QString clipFile(const MediaClip &clip, const Kiv::ResourceManager &resources)
+{
+    if (!clip.getSourcePath().isEmpty())
+        return clip.getSourcePath();
+    return resources.findResource(clip.getSourceResourceKey());
+}
+
 // The last part of a stored source path. Locations written on Windows keep
 // their paths with backslashes, so both separators end a folder name. A path
 // that ends in a separator or names "." or ".." has no file name: joined to a
@@ -256,30 +265,55 @@ bool ImportMediaClipCommand::settleRepeatedFiles()
         if (!it->getSourceResourceKey().isNull())
             clipsByKey[it->getSourceResourceKey()].append(name);
     }
+    // A file of this import repeats an earlier one of it with the same
+    // content just as it repeats a clip of the library: the two would become
+    // one entry of the resource manager.
+    std::map<QByteArray, qsizetype> firstOfContent;
     std::vector<qsizetype> repeated;
+    bool inLibrary = false;
     QStringList lines;
     for (qsizetype i = 0; i < m_acceptedPaths.size(); ++i) {
-        const QUuid key = manager->findKeyForFile(m_acceptedPaths[i]);
-        const auto found = key.isNull() ? clipsByKey.end() : clipsByKey.find(key);
-        if (found == clipsByKey.end())
+        const QString &path = m_acceptedPaths[i];
+        const QUuid key = manager->findKeyForFile(path);
+        if (const auto found = key.isNull() ? clipsByKey.end() : clipsByKey.find(key); found != clipsByKey.end()) {
+            repeated.push_back(i);
+            inLibrary = true;
+            lines.append(
+                translated(QT_TRANSLATE_NOOP("QObject", "\u201C%1\u201D is in the library as %2."))
+                    .arg(QDir::toNativeSeparators(path),
+                         QStringLiteral("\u201C%1\u201D").arg(found->second.join(QStringLiteral("\u201D, \u201C")))));
+            continue;
+        }
+        const QByteArray hash = Kiv::ResourceManager::hashFile(path);
+        if (hash.isEmpty())
+            continue;
+        const auto [first, isNew] = firstOfContent.emplace(hash, i);
+        if (isNew)
             continue;
         repeated.push_back(i);
         lines.append(
-            translated(QT_TRANSLATE_NOOP("QObject", "\u201C%1\u201D is in the library as %2."))
-                .arg(QDir::toNativeSeparators(m_acceptedPaths[i]),
-                     QStringLiteral("\u201C%1\u201D").arg(found->second.join(QStringLiteral("\u201D, \u201C")))));
+            translated(QT_TRANSLATE_NOOP("QObject", "\u201C%1\u201D has the same content as \u201C%2\u201D."))
+                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(m_acceptedPaths[first->second])));
     }
     if (repeated.empty())
         return true;
 
+    const bool one = repeated.size() == 1;
     Talvik::PromptMessage message;
     message.severity = Talvik::PromptSeverity::Question;
-    message.text =
-        repeated.size() == 1
-            ? translated(QT_TRANSLATE_NOOP("QObject", "This file is in the media library already."))
-            : translated(QT_TRANSLATE_NOOP("QObject", "Some of these files are in the media library already."));
-    message.informativeText = translated(QT_TRANSLATE_NOOP(
-        "QObject", "Import them again as clips with names of their own, or leave them out and import the rest?"));
+    if (inLibrary) {
+        message.text =
+            one ? translated(QT_TRANSLATE_NOOP("QObject", "This file is in the media library already."))
+                : translated(QT_TRANSLATE_NOOP("QObject", "Some of these files are in the media library already."));
+    } else {
+        message.text = one ? translated(QT_TRANSLATE_NOOP("QObject", "Two of these files have the same content."))
+                           : translated(QT_TRANSLATE_NOOP("QObject", "Some of these files have the same content."));
+    }
+    message.informativeText =
+        one ? translated(QT_TRANSLATE_NOOP(
+                  "QObject", "Import it again as a clip with a name of its own, or leave it out and import the rest?"))
+            : translated(QT_TRANSLATE_NOOP("QObject", "Import them again as clips with names of their own, or leave "
+                                                      "them out and import the rest?"));
     message.detailedText = lines.join(QLatin1Char('\n'));
     message.yesButtonText = translated(QT_TRANSLATE_NOOP("QObject", "Import Again"));
     message.discardButtonText = translated(QT_TRANSLATE_NOOP("QObject", "Leave Out"));
@@ -296,11 +330,16 @@ bool ImportMediaClipCommand::settleRepeatedFiles()
     if (answer != Talvik::PromptButton::Yes)
         return false;
     // Imported again, a clip is told apart from the one it repeats by its
-    // name: the file's name with the first free number.
+    // name: the file's name, with the first free number when a clip shows
+    // that name already. The files of this import count as shown.
+    for (qsizetype i = 0; i < m_acceptedPaths.size(); ++i) {
+        if (std::find(repeated.begin(), repeated.end(), i) == repeated.end())
+            namesShown.insert(QFileInfo(m_acceptedPaths[i]).fileName());
+    }
     for (qsizetype i : repeated) {
         const QString base = QFileInfo(m_acceptedPaths[i]).fileName();
-        QString name;
-        for (int number = 2; name.isEmpty() || namesShown.contains(name); ++number)
+        QString name = base;
+        for (int number = 2; namesShown.contains(name); ++number)
             name = QStringLiteral("%1 (%2)").arg(base).arg(number);
         namesShown.insert(name);
         m_names[i] = name;
@@ -556,10 +595,14 @@ bool SetMediaClipPathCommand::precheck()
     if (!resources)
         return refuseMissing("resource index", 0, text());
 
-    if (resources->matchesFile(clip->getSourceResourceKey(), first.path))
+    // The same content changes nothing while the clip's own file is there.
+    // With that file gone the replacement names the clip's file anew (clips
+    // of one content keep paths of their own); the media stays as it is.
+    const bool sameContent = resources->matchesFile(clip->getSourceResourceKey(), first.path);
+    if (sameContent && fileExists(clipFile(*clip, *resources)))
         return false;
 
-    if (Kiv::UsageTracker::isMediaClipUsed(quint32(first.clipId))) {
+    if (!sameContent && Kiv::UsageTracker::isMediaClipUsed(quint32(first.clipId))) {
         const Talvik::PromptButton answer =
             Talvik::ask(translated(QT_TRANSLATE_NOOP("QObject", "Items are in use")),
                         translated(QT_TRANSLATE_NOOP(
@@ -569,7 +612,7 @@ bool SetMediaClipPathCommand::precheck()
             return false;
     }
 
-    const QString oldPath = resources->findResource(clip->getSourceResourceKey());
+    const QString oldPath = clipFile(*clip, *resources);
     if (fileExists(oldPath))
         return true;
     if (!otherClipsMissing(quint32(first.clipId)))
@@ -607,7 +650,7 @@ void SetMediaClipPathCommand::searchFolder(quint32 clipId)
     for (Archive::ArrayIterator<MediaClip> it(Archive::getArray(MediaClip::locationArrayId)); it.advance();) {
         if (it.objectId() == clipId)
             continue;
-        const QString currentPath = resources->findResource(it->getSourceResourceKey());
+        const QString currentPath = clipFile(*it, *resources);
         if (fileExists(currentPath))
             continue;
         const QString name = storedFileName(it->getSourcePath());

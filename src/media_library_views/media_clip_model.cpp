@@ -289,8 +289,7 @@ void MediaClipModel::addFolderContents(MediaFolderContents &contents, qint32 fol
         const auto clip = storedClip(item.objectId);
         if (!clip)
             continue;
-        contents.clips.push_back(
-            {clip->getName(), m_strategy->getResourcePath(clip->getSourceResourceKey()), qint32(item.objectId)});
+        contents.clips.push_back({clip->getName(), clipFilePath(*clip), qint32(item.objectId)});
     }
     contents.folderCount = qint32(contents.folders.size());
     contents.clipCount = qint32(contents.clips.size());
@@ -309,8 +308,7 @@ QMimeData *MediaClipModel::mimeData(const QModelIndexList &indexes) const
                 const auto clip = storedClip(row.objectId);
                 if (!clip)
                     continue;
-                outer.clips.push_back(
-                    {clip->getName(), m_strategy->getResourcePath(clip->getSourceResourceKey()), qint32(row.objectId)});
+                outer.clips.push_back({clip->getName(), clipFilePath(*clip), qint32(row.objectId)});
             } else if (row.itemType == FolderItem) {
                 const auto folder = storedFolder(qint32(row.objectId));
                 if (!folder)
@@ -381,13 +379,24 @@ MediaClipModel::Row MediaClipModel::makeItemRow(const Archive::ObjectTag &item, 
     return Row{MediaClipItem, item.objectId, parentFolder, m_strategy->getMediaClipName(qint32(item.objectId))};
 }
 
+// The resource manager knows a file by its content, under the path it first
+// saw it at: clips of other files with the same bytes share that key (and
+// the media built from it). Each clip's own path is the file it names; a
+// clip stored without one has only the key's.
+QString MediaClipModel::clipFilePath(const MediaClip &clip) const
+{
+    if (!clip.getSourcePath().isEmpty())
+        return clip.getSourcePath();
+    return clip.getSourceResourceKey().isNull() ? QString() : m_strategy->getResourcePath(clip.getSourceResourceKey());
+}
+
 void MediaClipModel::updateClipFile(quint32 mediaClipId, const MediaClip &clip)
 {
     ClipFile file;
     file.resourceKey = clip.getSourceResourceKey();
     file.noMediaFile = file.resourceKey.isNull();
     if (!file.noMediaFile) {
-        file.path = m_strategy->getResourcePath(file.resourceKey);
+        file.path = clipFilePath(clip);
         file.fileExists = !file.path.isEmpty() && QFileInfo::exists(file.path);
         watchFolderOf(file.path);
     }
@@ -473,7 +482,8 @@ void MediaClipModel::onMediaClipArrayChanged(const Archive::ArrayChangeSignal &s
                         updateRow(row, m_strategy->getMediaClipName(qint32(id)), rowAt(row)->parentFolder);
                     changed = true;
                 }
-                if (oldClip->getSourceResourceKey() != newClip->getSourceResourceKey()) {
+                if (oldClip->getSourceResourceKey() != newClip->getSourceResourceKey() ||
+                    oldClip->getSourcePath() != newClip->getSourcePath()) {
                     updateClipFile(id, *newClip);
                     m_thumbnails.erase(id);
                     changed = true;

@@ -109,6 +109,7 @@ private:
         QUuid resourceKey;
     };
 
+    QString clipFilePath(const Forvane::MediaClip &clip) const;
     void updateClipFile(quint32 mediaClipId, const Forvane::MediaClip &clip);
     // Watches the folder of the file, or the nearest folder above it that
     // exists, so that the file's going and coming are seen.

@@ -316,6 +316,11 @@ int MediaLibraryWidget::heightForRows(int rows) const
     return sizeHint().height() - list + frame + int(std::ceil(rows * ui.folderContentsView->rowPitch()));
 }
 
+int MediaLibraryWidget::heightForListRows(int rows) const
+{
+    return heightForRows(0) + int(std::ceil(rows * ui.folderContentsView->listPitch()));
+}
+
 int MediaLibraryWidget::currentViewMode() const
 {
     return ui.viewEdit->currentIndex();

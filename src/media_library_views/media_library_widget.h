@@ -107,6 +107,10 @@ public:
     // The widget's height with room in its list for the rows of items, its
     // buttons, path and search field as they ask.
     int heightForRows(int rows) const;
+    // The same with room for that many rows of the list mode, in either
+    // mode: a grid's rows are taller, and as many of them as a least
+    // height asked for would not fit a small screen beside the rest.
+    int heightForListRows(int rows) const;
     QSortFilterProxyModel *currentFilterModel() const;
     qint32 hoveredFolderId() const { return m_hoveredId; }
     qint32 draggedFolderId() const { return m_draggedId; }

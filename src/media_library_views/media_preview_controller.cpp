@@ -184,6 +184,11 @@ qint64 PreviewController::prepareMedia(const QString &path)
     return m_player->durationMs();
 }
 
+int PreviewController::decoderThreads() const
+{
+    return m_player->decoderThreads();
+}
+
 void PreviewController::closeMedia()
 {
     m_player->close();

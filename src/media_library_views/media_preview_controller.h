@@ -96,6 +96,8 @@ public:
     bool isPlaying() const override;
 
     int previewWidth() const { return m_previewWidth; }
+    // The threads of the player's decoder; 0 while no clip is open.
+    int decoderThreads() const;
 
 protected:
     bool event(QEvent *event) override;

@@ -63,6 +63,8 @@ public:
 
     // The height one row of items takes in the present mode.
     double rowPitch() const { return m_viewMode == GridMode ? cellHeight : listPitch(); }
+    // The height of one row in list mode, whichever mode is shown.
+    double listPitch() const { return rowHeight - listRowInset; }
 
     // Taken off the list row height (40) wherever list rows are laid out,
     // hit-tested or scrolled to; the scroll range still counts 40 a row.
@@ -104,7 +106,6 @@ protected:
 
 private:
     void applyReadOnly();
-    double listPitch() const { return rowHeight - listRowInset; }
     int itemCount() const;
     void relayout(int firstRemoved = -1, int lastRemoved = -1);
     void updateScrollBars(int firstRemoved, int lastRemoved);

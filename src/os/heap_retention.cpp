@@ -38,4 +38,11 @@ bool boundHeapRetention()
 #endif
 }
 
+void returnFreedHeap()
+{
+#ifdef ORVELLO_GLIBC_MALLOC
+    malloc_trim(0);
+#endif
+}
+
 } // namespace Os

@@ -19,6 +19,13 @@ namespace Os {
 // other threads start. False when the allocator refused a setting (logged).
 bool boundHeapRetention();
 
+// Hands the free pages of every arena back to the system (glibc's
+// malloc_trim): a decoder's threads free their small buffers into the
+// arenas, where they stay resident until something else takes them. For
+// the end of a burst of decoding (a preview closed, a build queue empty);
+// it walks the whole heap, so not after every allocation.
+void returnFreedHeap();
+
 inline constexpr int heapArenaLimit = 2;
 inline constexpr std::size_t fixedMapThreshold = 256 * 1024;
 

@@ -215,9 +215,10 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
     sideSplitter->setLibraryLeast(
         [this] {
             // The title's size hint is not its height: the tab bar it
-            // draws sets that.
+            // draws sets that. Four rows of the list, in the grid too: four
+            // rows of its cells took the window past a 768 pixel screen.
             const int title = std::max(m_mediaLibraryTitle->height(), m_mediaLibraryTitle->minimumSizeHint().height());
-            return title + m_mediaLibrary->heightForRows(4);
+            return title + m_mediaLibrary->heightForListRows(4);
         },
         m_mediaLibrary);
     // Nothing remembered: the library at its least, the properties the rest.

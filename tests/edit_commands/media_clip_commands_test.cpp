@@ -582,6 +582,24 @@ TEST_F(SetPathTest, SameContentIsRefusedSilently)
     EXPECT_EQ(prompter.count(), 0u);
 }
 
+// Once the clip's own file has gone, a file of the same content names the
+// clip's file anew: the key and the media stay, the path is the new one.
+TEST_F(SetPathTest, SameContentNamesTheClipsFileAnewOnceItsOwnHasGone)
+{
+    const QString dock = file("dock.mov", "same bytes");
+    const quint32 a = addClip(0, dock);
+    const QUuid key = clip(a)->getSourceResourceKey();
+    const QString elsewhere = QFileInfo(dock).absolutePath() + "/elsewhere.mov";
+    ASSERT_TRUE(QFile::rename(dock, elsewhere));
+    fillModel();
+    ASSERT_TRUE(pushChecked(new SetMediaClipPathCommand(&model, qint32(a), elsewhere)));
+    EXPECT_EQ(clip(a)->getSourcePath().toStdString(), elsewhere.toStdString());
+    EXPECT_EQ(clip(a)->getSourceResourceKey(), key);
+    EXPECT_EQ(prompter.count(), 0u);
+    undoStack().undo();
+    EXPECT_EQ(clip(a)->getSourcePath().toStdString(), dock.toStdString());
+}
+
 TEST_F(SetPathTest, AnExistingFileChangesOnlyThisClipAndRenewsItsMediaResources)
 {
     addPanoramaWithContent();

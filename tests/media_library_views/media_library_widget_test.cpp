@@ -695,6 +695,112 @@ TEST_F(MediaLibraryWidgetTest, ImportingAFileTheLibraryHoldsSaysSoAndTellsTheCli
     EXPECT_FALSE(other.isEmpty());
 }
 
+// Files of one content imported together are asked about as a file the
+// library holds is; imported again, each clip names, watches and reports
+// its own file, although they share one entry of the resource manager (and
+// the media built from it). Through the real file dialog and message box.
+TEST_F(MediaLibraryWidgetTest, FilesOfOneContentInOneImportAreAskedAboutAndEachClipKeepsItsOwnFile)
+{
+    const QString dock = videoFile(QStringLiteral("dock.mov"));
+    ASSERT_FALSE(dock.isEmpty());
+    const QString toDelete = media.filePath(QStringLiteral("todelete.mov"));
+    const QString broadcast = media.filePath(QStringLiteral("\u00E9mission.mov"));
+    const QString pair = media.filePath(QStringLiteral("pair.mov"));
+    for (const QString &copy : {toDelete, broadcast, pair})
+        ASSERT_TRUE(QFile::copy(dock, copy));
+    build();
+    showActive(*library);
+    Talvik::MessageBoxPrompter boxes;
+    const Talvik::ScopedPrompter realBoxes(&boxes);
+    struct Asked
+    {
+        QString text;
+        QString informative;
+        QString details;
+    } asked;
+    const auto import = [&](const QString &files, const char *answer) {
+        OrvelloTest::ModalDriver driver;
+        driver.then([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(media.path());
+            OrvelloTest::ModalDriver::type(dialog, files);
+            OrvelloTest::ModalDriver::accept(dialog);
+        });
+        asked = {};
+        if (answer) {
+            driver.then(OrvelloTest::ModalDriver::inspect(
+                [&](QWidget *modal) {
+                    auto *box = qobject_cast<QMessageBox *>(modal);
+                    if (!box)
+                        return;
+                    asked = {box->text(), box->informativeText(), box->detailedText()};
+                    OrvelloTest::keepScreenshot(*box, QStringLiteral("media_library_same_content_in_one_import"),
+                                                box->size());
+                },
+                OrvelloTest::ModalDriver::click(QString::fromLatin1(answer))));
+        }
+        QTest::mouseClick(button("newButton"), Qt::LeftButton);
+        EXPECT_TRUE(OrvelloTest::waitUntil([&] { return driver.pending() == 0; }));
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+        QCoreApplication::processEvents();
+    };
+    const auto clipNamed = [&](const QString &name) {
+        QAbstractItemModel *shownRows = library->currentFilterModel();
+        for (int row = 0; row < shownRows->rowCount(); ++row) {
+            if (shownRows->index(row, 0).data().toString() == name)
+                return shownRows->index(row, 0);
+        }
+        return QModelIndex();
+    };
+
+    // One file repeating another: "it".
+    import(QStringLiteral("\"dock.mov\" \"pair.mov\""), "Leave Out");
+    EXPECT_EQ(asked.text.toStdString(), "Two of these files have the same content.");
+    EXPECT_EQ(asked.informative.toStdString(),
+              "Import it again as a clip with a name of its own, or leave it out and import the rest?");
+    EXPECT_EQ(asked.details.toStdString(), QStringLiteral("\u201C%1\u201D has the same content as \u201C%2\u201D.")
+                                               .arg(QDir::toNativeSeparators(pair), QDir::toNativeSeparators(dock))
+                                               .toStdString());
+    EXPECT_EQ(library->currentFilterModel()->rowCount(), 1) << "the first comes in, the repeat is left out";
+    undoStack().undo();
+    ASSERT_EQ(library->currentFilterModel()->rowCount(), 0);
+
+    // Two files repeating the first: "them"; imported again, each under its
+    // own file's name.
+    import(QStringLiteral("\"dock.mov\" \"todelete.mov\" \"\u00E9mission.mov\""), "Import Again");
+    EXPECT_EQ(asked.text.toStdString(), "Some of these files have the same content.");
+    EXPECT_TRUE(asked.informative.startsWith(QStringLiteral("Import them again"))) << asked.informative.toStdString();
+    const QString paths[] = {dock, toDelete, broadcast};
+    QModelIndex rows[3];
+    for (int i = 0; i < 3; ++i) {
+        rows[i] = clipNamed(QFileInfo(paths[i]).fileName());
+        ASSERT_TRUE(rows[i].isValid()) << paths[i].toStdString();
+        EXPECT_EQ(rows[i].data(Item::FilePathRole).toString().toStdString(), paths[i].toStdString());
+        EXPECT_FALSE(rows[i].data(Item::MediaMissingRole).toBool());
+    }
+    EXPECT_EQ(library->currentFilterModel()->rowCount(), 3);
+    const auto missing = [&](int i) { return rows[i].data(Item::MediaMissingRole).toBool(); };
+
+    ASSERT_TRUE(QFile::remove(toDelete));
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return missing(1); })) << "the removed file's clip is marked";
+    EXPECT_EQ(rows[1].data(Item::DetailsRole).toStringList().join(" / ").toStdString(),
+              "Source media not found / todelete.mov");
+    EXPECT_FALSE(missing(0));
+    EXPECT_FALSE(missing(2));
+
+    const QString aside = media.filePath(QStringLiteral("elsewhere.mov"));
+    ASSERT_TRUE(QFile::rename(dock, aside));
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return missing(0); })) << "the moved file's clip is marked";
+    EXPECT_EQ(rows[0].data(Item::DetailsRole).toStringList().join(" / ").toStdString(),
+              "Source media not found / dock.mov");
+    EXPECT_EQ(rows[0].data(Qt::ToolTipRole).toString().toStdString(),
+              "Source media not found: " + QDir::toNativeSeparators(dock).toStdString());
+    EXPECT_FALSE(missing(2)) << "a file still there is not marked for another's";
+    EXPECT_EQ(rows[2].data(Item::FilePathRole).toString().toStdString(), broadcast.toStdString());
+    OrvelloTest::keepScreenshot(*library, QStringLiteral("media_library_each_clip_its_own_file"), library->size());
+}
+
 // The bit rate under a clip's name comes from the stream, or from the
 // container or the file's size and length where the stream states none: an
 // MPEG-2 program stream (as ".mp2" files often are), an MPEG audio file.

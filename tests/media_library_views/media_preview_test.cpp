@@ -2,6 +2,7 @@
 #include "media_library_views/media_preview_controls.h"
 #include "media_library_views/media_preview_renderer.h"
 #include "media_library_views/media_preview_widget.h"
+#include "media_sync/media/media_player.h"
 
 #include "orvello_test/media_clips.h"
 #include "orvello_test/temp_dir.h"
@@ -261,6 +262,34 @@ TEST_F(MediaPreviewTest, HidingPausesAndAFileThatCannotBePlayedSaysSo)
     EXPECT_TRUE(renderer().slotImage(renderer().newestIndex()).isNull());
     ASSERT_TRUE(OrvelloTest::waitUntil([&] { return renderer().shownIndex() >= 0; }, 30000))
         << "\"Unable to preview media\" is painted";
+}
+
+// A 4K clip previewed: the frames reach the ring at the preview's size, and
+// the decoder keeps no more pictures of the clip's own size in flight than
+// the preview's budget holds (a thread per core held hundreds of megabytes).
+TEST_F(MediaPreviewTest, AFourKClipIsDecodedIntoThePreviewsSizeWithFewPicturesInFlight)
+{
+    OrvelloTest::VideoClipOptions options;
+    options.width = 3840;
+    options.height = 2160;
+    options.seconds = 0.4;
+    const QString large = OrvelloTest::makeVideoClip(dir.path(), QStringLiteral("large.mp4"), options);
+    ASSERT_FALSE(large.isEmpty());
+    preview->playMedia(large);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return renderer().shownIndex() >= 0; }, 30000));
+    const QImage shown = renderer().slotImage(renderer().shownIndex());
+    EXPECT_EQ(shown.size(), QSize(320, 180)) << "the 320 x 240 box at the clip's aspect";
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return renderer().preferredSize() == QSize(320, 180); }, 30000))
+        << renderer().preferredSize().width() << "x" << renderer().preferredSize().height();
+
+    auto *player = dynamic_cast<PreviewController *>(&controller());
+    ASSERT_NE(player, nullptr);
+    const int threads = player->decoderThreads();
+    const qint64 picture = qint64(3840) * 2160 * 3 / 2;
+    EXPECT_GE(threads, 1);
+    EXPECT_LE(threads * picture, MediaPlayer::pictureBudget) << threads << " threads";
+    preview->stopMedia();
+    EXPECT_EQ(player->decoderThreads(), 0) << "the decoder is closed with the clip";
 }
 
 TEST(MediaPreviewRenderer, TheRingNeverWritesTheShownSlotNorDropsTheNewestFrame)

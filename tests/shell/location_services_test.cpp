@@ -284,3 +284,64 @@ TEST_F(LocationServices, AClipWhoseFileGoesIsMarkedInTheLibraryAndNamedInTheIssu
     EXPECT_TRUE(OrvelloTest::waitUntil([&] { return !missing(); })) << "no longer marked";
     EXPECT_TRUE(OrvelloTest::waitUntil([&] { return !named(); }, 15000)) << "no longer named";
 }
+
+// Clips imported from files of one content share the resource manager's
+// entry, which names the first file; each is still checked for its own file:
+// the issues list names the clip whose file went, and only that one.
+TEST_F(LocationServices, ClipsOfOneContentAreEachNamedInTheIssuesForTheirOwnFile)
+{
+    ASSERT_TRUE(app().newProject());
+    OrvelloTest::VideoClipOptions options;
+    options.width = 64;
+    options.height = 48;
+    const QString dock = OrvelloTest::makeVideoClip(m_folder.path(), QStringLiteral("dock.mov"), options);
+    ASSERT_FALSE(dock.isEmpty());
+    const QString toDelete = m_folder.filePath(QStringLiteral("todelete.mov"));
+    const QString broadcast = m_folder.filePath(QStringLiteral("\u00E9mission.mov"));
+    ASSERT_TRUE(QFile::copy(dock, toDelete));
+    ASSERT_TRUE(QFile::copy(dock, broadcast));
+    m_prompter.answer(Talvik::PromptButton::Yes); // Import Again
+    const Talvik::Result<std::vector<quint32>> imported = importMediaClips({dock, toDelete, broadcast}, 0, -1);
+    ASSERT_TRUE(imported);
+    ASSERT_EQ(imported.value().size(), 3u);
+    ASSERT_EQ(m_prompter.prompts(Talvik::PromptSeverity::Question).size(), 1u) << "asked within the one import";
+    ASSERT_NE(addEventPlayingANewPlaylist(), Archive::noObjectId);
+    quint32 playlist = Archive::noObjectId;
+    for (Archive::ArrayIterator<Kiv::Playlist> it(Archive::getArray(Kiv::Playlist::arrayId)); it.advance();)
+        playlist = it.objectId();
+    ASSERT_NE(playlist, Archive::noObjectId);
+    {
+        // As the playlist editor's Save does: the playlist and what it uses.
+        Archive::EditTransaction transaction(Archive::getCurrentDatabaseId());
+        auto *stored = Archive::editObject(Kiv::Playlist::arrayId, playlist).as<Kiv::Playlist>();
+        const Kiv::Playlist before = *stored;
+        for (quint32 clip : imported.value())
+            stored->insertPlayAction(Kiv::MediaPlayAction(clip), Kiv::Playlist::Main, 0xFFFFFFFFu);
+        EditCommands::updatePlaylistUsages(nullptr, playlist, before, *stored);
+        transaction.commit();
+    }
+    OrvelloGui &gui = *OrvelloGui::instance();
+    // The titles of the clips the issues list names as missing.
+    const auto namedMissing = [&] {
+        gui.issueTracker()->updateNow();
+        QStringList titles;
+        for (quint32 clip : imported.value()) {
+            const auto *issue = gui.issueTracker()->findIssue(Archive::ObjectTag(0, 3, clip));
+            if (issue && issue->problems.contains(QStringLiteral("Source media not found")))
+                titles.append(issue->title);
+        }
+        return titles;
+    };
+    EXPECT_TRUE(namedMissing().isEmpty());
+
+    ASSERT_TRUE(QFile::rename(dock, dock + QStringLiteral(".moved")));
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return namedMissing() == QStringList{"dock.mov"}; }, 15000))
+        << namedMissing().join(", ").toStdString();
+    ASSERT_TRUE(QFile::remove(toDelete));
+    EXPECT_TRUE(OrvelloTest::waitUntil(
+        [&] {
+            return namedMissing() == (QStringList{"dock.mov", "todelete.mov"});
+        },
+        15000))
+        << namedMissing().join(", ").toStdString();
+}

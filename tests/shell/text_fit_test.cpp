@@ -4,6 +4,9 @@
 // the screen's size, with a screenshot kept to be looked at.
 #include "shell_application.h"
 
+#include "edit_commands/media_clip_commands.h"
+#include "kiv/operations/folder_operations.h"
+#include "media_library_views/media_clip_model.h"
 #include "media_library_views/media_library_widget.h"
 #include "media_library_views/preset_list_view.h"
 #include "panorama_views/panorama_item_properties_widget.h"
@@ -20,12 +23,15 @@
 #include "shell/gui/orvello_view_tab_bar.h"
 #include "shell/gui/view_kinds.h"
 #include "talvik_core/archive/archive_api.h"
+#include "talvik_widgets/breadcrumb/breadcrumb_widget.h"
 #include "talvik_widgets/input/segmented_control.h"
 
 #include "application_framework/gui/views/splitter_geometry_manager.h"
+#include "orvello_test/media_clips.h"
 #include "orvello_test/paint_recorder.h"
 #include "orvello_test/screenshot.h"
 #include "orvello_test/segment_clicks.h"
+#include "orvello_test/temp_dir.h"
 #include "orvello_test/wait_until.h"
 
 #include <QAbstractButton>
@@ -63,6 +69,11 @@ OrvelloGui &gui()
 }
 
 const char *const languages[] = {"en", "fr-FR", "ja-JP", "zh-CN"};
+
+// What a desktop takes of a screen's height beside the window's client
+// area: a panel and the window's title bar. No page may ask the window for a
+// least height that leaves less.
+constexpr int desktopTakes = 64;
 
 // The window at the screen's size, on the page of the given kind. On an X
 // server the window is shown as the screenshot helpers show it; offscreen it
@@ -344,6 +355,7 @@ TEST_F(TextFit, EveryPageInEachLanguageFitsA1024By768Screen)
             QCoreApplication::processEvents();
             EXPECT_LE(m_window->minimumSizeHint().width(), area.width());
             EXPECT_LE(m_window->minimumSize().width(), area.width());
+            EXPECT_LE(m_window->minimumSizeHint().height(), area.height() - desktopTakes);
             EXPECT_TRUE(area.contains(m_window->frameGeometry()))
                 << m_window->frameGeometry().x() << "," << m_window->frameGeometry().y() << " "
                 << m_window->frameGeometry().width() << "x" << m_window->frameGeometry().height();
@@ -632,4 +644,110 @@ TEST_F(TextFit, ThePanoramaSideColumnGivesThePropertiesTheirRoomAndItsHandleMove
         drag(80);
         EXPECT_EQ(lower->height(), fourRows) << "never below them";
     }
+}
+
+// The Panorama page as the user reaches it on a 1024 x 768 screen: the media
+// library in grid view, a 4K clip previewed, a folder of stills opened. No
+// part of the page raises the window's least size past the screen less a
+// desktop's panel and the window's title bar, so a maximised window stays
+// maximised and whole; the item properties keep more than their least
+// height and the handle above the library still moves.
+TEST_F(TextFit, ThePanoramaPageInGridViewWithA4KPreviewAndAFolderOfStillsFitsA1024By768Screen)
+{
+    const QSize screen(1024, 768);
+    OrvelloTest::TempDir media;
+    OrvelloTest::VideoClipOptions large;
+    large.width = 3840;
+    large.height = 2160;
+    large.seconds = 0.4;
+    const QString clipPath = OrvelloTest::makeVideoClip(media.path(), QStringLiteral("aerial 4K.mp4"), large);
+    ASSERT_FALSE(clipPath.isEmpty());
+    QStringList stills;
+    for (int i = 0; i < 6; ++i) {
+        stills.append(
+            OrvelloTest::makeStillImage(media.path(), QStringLiteral("still %1.jpg").arg(i), 1600 - 40 * i, 1200));
+        ASSERT_FALSE(stills.last().isEmpty());
+    }
+    const Talvik::Result<std::vector<quint32>> clip = importMediaClips({clipPath}, 0, -1);
+    ASSERT_TRUE(clip);
+    ASSERT_EQ(clip.value().size(), 1u);
+    KivOperations::FolderUndoData folder(0);
+    {
+        Archive::EditTransaction transaction(Archive::getCurrentDatabaseId());
+        KivOperations::createObjectFolder(QStringLiteral("Stills"), folder);
+        transaction.commit();
+    }
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(importMediaClips(stills, qint32(folder.getFolderId()), -1));
+
+    auto *panorama = dynamic_cast<PanoramaViewWidget *>(gui().panoramaView());
+    ASSERT_NE(panorama, nullptr);
+    ASSERT_NO_FATAL_FAILURE(showPage(*m_window, panoramaViewKind, screen));
+    MediaLibraryWidget *library = panorama->mediaLibrary();
+    auto *viewMode = library->findChild<Talvik::SegmentedControl *>(QStringLiteral("viewEdit"));
+    ASSERT_NE(viewMode, nullptr);
+    OrvelloTest::clickSegment(viewMode, 1);
+    ASSERT_EQ(library->currentViewMode(), 1) << "grid view";
+    panorama->previewControls()->previewClip(clip.value().front());
+    PresetListView *view = library->itemView();
+    // Where the window was active, the import opened the folder of the
+    // stills; the user goes back up to open it.
+    QCoreApplication::processEvents();
+    if (library->currentPath().size() > 1) {
+        auto *crumbs = library->findChild<Talvik::BreadcrumbWidget *>(QStringLiteral("breadCrumbWidget"));
+        ASSERT_NE(crumbs, nullptr);
+        QTest::mouseClick(crumbs, Qt::LeftButton, {}, crumbs->crumbRect(0).center());
+        ASSERT_EQ(library->currentPath().size(), 1);
+    }
+    const auto folderRow = [&] {
+        return library->currentFilterModel()->mapFromSource(
+            app().mediaClipModel()->indexOfFolder(qint32(folder.getFolderId()), 0));
+    };
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return folderRow().isValid(); }, 5000)) << "the folder is shown";
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(folderRow()).center());
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return library->currentFilterModel()->rowCount() == 6; }, 5000))
+        << "the stills are shown";
+    // Whatever the page asks for once the stills' details and thumbnails
+    // came in.
+    ASSERT_TRUE(OrvelloTest::waitUntil(
+        [&] {
+            QAbstractItemModel *shown = library->currentFilterModel();
+            for (int row = 0; row < shown->rowCount(); ++row) {
+                if (shown->index(row, 0).data(ObjectFolderModel::DetailsRole).toStringList().isEmpty())
+                    return false;
+            }
+            return true;
+        },
+        30000));
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+    const QSize least = m_window->minimumSizeHint();
+    QSplitter *side = panorama->sideSplitter();
+    EXPECT_LE(least.width(), screen.width());
+    EXPECT_LE(least.height(), screen.height() - desktopTakes)
+        << "side column " << side->minimumSizeHint().height() << ": properties and preview "
+        << side->widget(0)->minimumSizeHint().height() << ", library " << side->widget(1)->minimumSizeHint().height()
+        << " (" << library->minimumSizeHint().height() << ", set " << side->widget(1)->minimumHeight() << "/"
+        << side->widget(0)->minimumHeight() << ", four rows " << library->heightForRows(4) << "), preview controls "
+        << panorama->previewControls()->minimumSizeHint().height() << ", plan "
+        << panorama->splitter()->widget(0)->minimumSizeHint().height();
+    EXPECT_EQ(m_window->size(), screen);
+    EXPECT_GT(side->widget(0)->height(), side->widget(0)->minimumSizeHint().height())
+        << "the item properties have room to give";
+    OrvelloTest::keepScreenshot(*m_window, QStringLiteral("panorama_grid_4k_preview_stills_1024"), screen);
+
+    // The handle above the library gives it more room.
+    const int libraryBefore = side->widget(1)->height();
+    QSplitterHandle *handle = side->handle(1);
+    const QPoint grip = handle->geometry().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, handle->mapFrom(side, grip));
+    for (int step = 1; step <= 8; ++step)
+        QTest::mouseMove(handle, handle->mapFrom(side, grip + QPoint(0, -60 * step / 8)));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFrom(side, grip + QPoint(0, -60)));
+    QCoreApplication::processEvents();
+    EXPECT_GT(side->widget(1)->height(), libraryBefore) << "the handle moves";
+    panorama->previewControls()->clearClip();
+    OrvelloTest::clickSegment(viewMode, 0);
 }

@@ -82,7 +82,11 @@ void IssueTracker::checkMediaClip(quint32 mediaClipId)
     if (clip && !clip->getSourceResourceKey().isNull() && Kiv::UsageTracker::isMediaClipUsed(mediaClipId)) {
         const Archive::ConstObjectPtr<Kiv::ResourceManager> manager(
             Archive::getObject(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId));
-        const QString path = manager ? manager->findResource(clip->getSourceResourceKey()) : QString();
+        // Clips of one content in several files share the key, which names
+        // the first of them: each clip is missing its own file.
+        QString path = clip->getSourcePath();
+        if (path.isEmpty() && manager)
+            path = manager->findResource(clip->getSourceResourceKey());
         // A key the index does not know has no file either.
         if (path.isEmpty() || !QFileInfo::exists(path))
             entry.problems.append(tr("Source media not found"));

@@ -19,6 +19,7 @@
 #include "talvik_core/core/log.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace PlaylistBuilder {
 
@@ -72,8 +73,13 @@ void buildFrameArray(const BuildRequest &request, const Kiv::PanoramaContentInst
     if (!matrix)
         return;
 
-    const QString path = clipPath(clip->getSourceResourceKey());
+    QString path = clipPath(clip->getSourceResourceKey());
+    // The key names the first file of its content; a clip of the same
+    // content in another file is read there once that one went.
+    if (!QFileInfo::exists(path) && !clip->getSourcePath().isEmpty())
+        path = clip->getSourcePath();
     VideoReader reader;
+    reader.setPictureBudget(decodePictureBudget);
     if (path.isEmpty() || !reader.open(path)) {
         logString(LogLevel::Warning,
                   QStringLiteral("frame array %1: cannot open the clip %2").arg(request.key.toString(), path));

@@ -4,6 +4,7 @@
 #include "kiv/content_instance.h"
 #include "media_sync/build/content_output.h"
 #include "kiv/project_revision.h"
+#include "os/heap_retention.h"
 #include "os/thread_priority.h"
 #include "project_loading/forvane_project_store.h"
 #include "talvik_core/archive/archive_api.h"
@@ -189,8 +190,13 @@ void buildHeldJob(BuilderState &builder, const Job &job, BuildRequest request)
         job->taken = false;
         builder.buildQueue.remove(job);
         builder.jobLeft.notify_all();
-        if (builder.buildQueue.empty())
+        const bool drained = builder.buildQueue.empty();
+        if (drained)
             postQueueEvent(false);
+        lock.unlock();
+        // The decoders of the batch are closed: what they freed goes back.
+        if (drained)
+            Os::returnFreedHeap();
         return;
     }
 }

@@ -29,6 +29,11 @@ class VideoReader;
 
 namespace PlaylistBuilder {
 
+// The builds run side by side, on every core but one: each of their decoders
+// keeps few pictures of the clip's own size in flight (one thread for a 4K
+// clip, five for HD), so that a batch of 4K clips does not hold a gigabyte.
+inline constexpr qint64 decodePictureBudget = qint64(16) << 20;
+
 // What to build: the resource key names the output files, the clip is the
 // source; clip -1 asks for the outputs of the job to be removed.
 struct BuildRequest

@@ -53,6 +53,7 @@ struct ClipVideo
 std::optional<ClipVideo> readClipVideo(const QString &path)
 {
     VideoReader reader;
+    reader.setPictureBudget(decodePictureBudget);
     if (!reader.open(path, nullptr))
         return std::nullopt;
     ClipVideo video{reader.frameSize(), reader.matrixCoefficients(), reader.durationMs(), reader.frameRate(),
@@ -315,12 +316,18 @@ void buildRendition(const BuildRequest &request, const Kiv::PanoramaContentInsta
     if (!output)
         return;
     const QString storedPath = Kiv::findResourcePath(clip->getSourceResourceKey());
-    const QString clipPath = QFileInfo(storedPath).canonicalFilePath();
+    // The key names the first file of its content: a clip of the same
+    // content in another file is built from its own file once that one went.
+    // The output keeps the key's suffix, which its media resource was named
+    // with.
+    const QString readPath =
+        QFileInfo::exists(storedPath) || clip->getSourcePath().isEmpty() ? storedPath : clip->getSourcePath();
+    const QString clipPath = QFileInfo(readPath).canonicalFilePath();
 
     deleteKeyFiles(output->folder, job.builtKey);
     job.builtKey = request.key;
     forgetBuildFailure(request.key);
-    const QString clipName = QFileInfo(storedPath).fileName();
+    const QString clipName = QFileInfo(readPath).fileName();
     // The controllers of the output would play nothing where the clip is
     // due: the sync has to know, and the user with it.
     const auto fail = [&](BuildFailure::Reason reason, const QString &detail = QString()) {
@@ -330,7 +337,7 @@ void buildRendition(const BuildRequest &request, const Kiv::PanoramaContentInsta
     const std::optional<ClipVideo> video = readClipVideo(clipPath);
     if (!video) {
         logLine(LogLevel::Warning, "rendition %s: cannot read the clip %s", qUtf8Printable(request.key.toString()),
-                qUtf8Printable(storedPath));
+                qUtf8Printable(readPath));
         fail(BuildFailure::ClipUnreadable);
         return;
     }

@@ -3,7 +3,9 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/cpu.h>
 #include <libavutil/dict.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 }
 
@@ -12,6 +14,7 @@ extern "C" {
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
@@ -116,12 +119,26 @@ double streamBitRateKbps(const AVFormatContext &format, int streamIndex, const A
     return bytes > 0 ? double(bytes) * 8.0 / double(durationMs) : 0;
 }
 
-int openDecoder(AVCodecContext *decoder, const AVCodec *codec)
+int decoderThreadsFor(QSize frameSize, int pixelFormat, qint64 pictureBudget)
+{
+    // FFmpeg's own count for "auto".
+    const int automatic = std::clamp(av_cpu_count() + 1, 1, 16);
+    if (pictureBudget <= 0 || frameSize.isEmpty())
+        return automatic;
+    int bytes = av_image_get_buffer_size(AVPixelFormat(pixelFormat), frameSize.width(), frameSize.height(), 1);
+    // A format not known yet counts as 16 bits a sample, 4:4:4 with alpha.
+    if (bytes <= 0)
+        bytes = frameSize.width() * frameSize.height() * 8;
+    return int(std::clamp<qint64>(pictureBudget / bytes, 1, automatic));
+}
+
+int openDecoder(AVCodecContext *decoder, const AVCodec *codec, qint64 pictureBudget)
 {
     AVDictionary *options = nullptr;
     // Past this a decoder refuses the frame before it allocates it.
     av_dict_set(&options, "max_pixels", std::to_string(largestFramePixels).c_str(), 0);
-    av_dict_set(&options, "threads", "auto", 0);
+    const int threads = decoderThreadsFor(QSize(decoder->width, decoder->height), int(decoder->pix_fmt), pictureBudget);
+    av_dict_set(&options, "threads", std::to_string(threads).c_str(), 0);
     av_dict_set(&options, "refcounted_frames", "1", 0);
     const int result = avcodec_open2(decoder, codec, &options);
     av_dict_free(&options);

@@ -29,9 +29,19 @@ bool isGifFormat(const AVInputFormat *format);
 // for the caller's usual cleanup to free. Returns false on any failure.
 bool createDecoder(const AVStream *stream, const AVCodec **codec, AVCodecContext **decoder);
 
+// Frame threading keeps a picture of the clip's own size in flight per
+// thread, beside the ones the codec holds for reference: on a large machine
+// FFmpeg's automatic count (a thread per core, up to 16) held some 400 MB for
+// one 4K clip. A reader takes as many threads as pictures of the clip fit
+// in its budget of decoded bytes, at least one and at most the automatic
+// count; a budget of 0 leaves the count to FFmpeg.
+constexpr qint64 defaultPictureBudget = qint64(64) << 20;
+int decoderThreadsFor(QSize frameSize, int pixelFormat, qint64 pictureBudget);
+
 // Opens a decoder made by createDecoder with the threading and frame
-// ownership every reader uses. Returns 0 or FFmpeg's error code.
-int openDecoder(AVCodecContext *decoder, const AVCodec *codec);
+// ownership every reader uses, its threads bounded by the picture budget
+// (decoderThreadsFor). Returns 0 or FFmpeg's error code.
+int openDecoder(AVCodecContext *decoder, const AVCodec *codec, qint64 pictureBudget = defaultPictureBudget);
 
 // The largest frame a clip may have. No panorama is wider or taller than
 // the side; a frame of more pixels than the count would take hundreds of

@@ -39,6 +39,7 @@ private:
 constexpr int waitRounds = 200;
 constexpr quint32 waitStepMs = 10;
 constexpr int thumbnailSize = 100;
+constexpr qint64 thumbnailPictureBudget = qint64(16) << 20;
 
 const Kiv::ResourceManager *resourceIndex(const Archive::ObjectPtr &handle)
 {
@@ -170,6 +171,10 @@ bool MediaMetaDataProvider::loadEntry(Entry &entry, Archive::ObjectId mediaClipI
         const Archive::ObjectPtr index = resourceIndexHandle();
         if (const Kiv::ResourceManager *resources = resourceIndex(index))
             sourcePath = resources->findResource(key);
+        // The key names the first file of its content; a clip of the same
+        // content in another file is looked into there once that one went.
+        if (!clip->getSourcePath().isEmpty() && (sourcePath.isEmpty() || !QFileInfo::exists(sourcePath)))
+            sourcePath = clip->getSourcePath();
     } catch (const std::exception &error) {
         logArchiveFailure("looking up a media clip", error);
         return false;
@@ -208,6 +213,9 @@ void MediaMetaDataProvider::executeMetaDataRequest(const MetaDataRequest &reques
     QString savedThumbnail;
 
     VideoReader video;
+    // One frame is wanted, and the requests of several clips run side by
+    // side: few pictures of the clip's size in flight (one thread at 4K).
+    video.setPictureBudget(thumbnailPictureBudget);
     if (video.open(request.sourcePath)) {
         metaData.format = video.codecName();
         metaData.frameRate = video.frameRate();

@@ -1,5 +1,6 @@
 #include "media_sync/media/media_player.h"
 
+#include "os/heap_retention.h"
 #include "talvik_core/core/clock.h"
 
 #include <algorithm>
@@ -44,6 +45,7 @@ bool MediaPlayer::open(const QString &path, FrameCallback callback)
     m_paused = true;
     m_stop = false;
     m_callback = std::move(callback);
+    m_reader.setPictureBudget(pictureBudget);
     if (!m_callback || !m_reader.open(path))
         return false;
     const QSize size = m_reader.frameSize();
@@ -65,8 +67,12 @@ bool MediaPlayer::open(const QString &path, FrameCallback callback)
 
 void MediaPlayer::close()
 {
+    const bool wasOpen = m_reader.isOpen();
     stopThread();
     m_reader.close();
+    // The decoder's threads freed their buffers into the heap's arenas.
+    if (wasOpen)
+        Os::returnFreedHeap();
     std::lock_guard lock(m_mutex);
     m_duration = 0;
 }

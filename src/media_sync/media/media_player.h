@@ -32,6 +32,10 @@ class MediaPlayer
 public:
     using FrameCallback = DecodedFrameCallback;
     static constexpr qint64 endTimestamp = std::numeric_limits<qint64>::max();
+    // A preview shows a small picture and skips the frames it cannot keep up
+    // with: its decoder keeps few pictures of the clip's own size in flight
+    // (two threads for a 4K clip, ten for HD).
+    static constexpr qint64 pictureBudget = qint64(32) << 20;
 
     MediaPlayer() = default;
     ~MediaPlayer();
@@ -54,6 +58,8 @@ public:
     void stepBackward(qint64 ms);
 
     bool isPaused() const { return m_paused.load(); }
+    // The open decoder's threads; 0 while nothing is open.
+    int decoderThreads() const { return m_reader.decoderThreads(); }
     qint64 durationMs() const;
     qint64 position() const;
     // 1000 / frame rate; 0 for a clip without a usable rate, which is shown

@@ -131,7 +131,7 @@ bool VideoReader::open(const QString &path, const ForcedParameters *forced)
         close();
         return false;
     }
-    if (MediaInput::openDecoder(m_decoder, m_codec) < 0) {
+    if (MediaInput::openDecoder(m_decoder, m_codec, m_pictureBudget) < 0) {
         close();
         return false;
     }
@@ -172,6 +172,11 @@ void VideoReader::close()
     m_frameDuration = 1;
     m_state = Error;
     m_path.clear();
+}
+
+int VideoReader::decoderThreads() const
+{
+    return m_decoder ? m_decoder->thread_count : 0;
 }
 
 QString VideoReader::codecName() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media_sync/media/libav_input.h"
 #include "talvik_core/core/image.h"
 
 #include <QSize>
@@ -57,6 +58,11 @@ public:
     // Only local files are opened: clips come from users, and a playlist or
     // concat file must not reach out to the network or to other protocols.
     bool open(const QString &path, const ForcedParameters *forced = nullptr);
+    // The decoded bytes the decoder's threads may hold in flight, taken at
+    // the next open (MediaInput::decoderThreadsFor).
+    void setPictureBudget(qint64 bytes) { m_pictureBudget = bytes; }
+    // The threads of the open decoder; 0 while none is open.
+    int decoderThreads() const;
     void close();
     bool isOpen() const { return m_format != nullptr; }
     QString path() const { return m_path; }
@@ -140,5 +146,6 @@ private:
     AVFilterContext *m_bufferSink = nullptr;
     Image m_image;
     double m_minimumDuration = 0.000025;
+    qint64 m_pictureBudget = MediaInput::defaultPictureBudget;
     quint32 m_seekCount = 0;
 };

@@ -345,6 +345,30 @@ TEST_F(RenditionTest, AClipWithoutSuffixGivesANameEndingInADot)
     EXPECT_TRUE(QFileInfo::exists(folder + request.key.toString() + "."));
 }
 
+// Clips of one content in two files share the key, which names the first
+// file: with that file gone, the clip of the other file is built from its own
+// file, under the key's suffix.
+TEST_F(RenditionTest, AClipOfTheSameContentIsBuiltFromItsOwnFileWhenTheKeysFileWent)
+{
+    const QString first = clip("first.mov", {.width = 160, .height = 120, .seconds = 0.2});
+    ASSERT_FALSE(first.isEmpty());
+    const QString second = m_clips.filePath("second.mov");
+    ASSERT_TRUE(QFile::copy(first, second));
+    m_location.addClip(first);
+    const quint32 kept = m_location.addClip(second);
+    ASSERT_TRUE(QFile::rename(first, first + ".moved"));
+    standIn(copiesTheClip);
+    const auto instance = m_location.addVideoContent(controllerId, {160, 120}, {0, 0, 80, 60});
+    PlaylistBuilder::MediaResourceData job(Kiv::MediaResourceKey(1, 1, instance.getObjectId()));
+    const PlaylistBuilder::BuildRequest request{QUuid::createUuid(), kept};
+    OrvelloTest::LogCapture log;
+    PlaylistBuilder::buildRendition(request, instance, job);
+    const QString folder = m_location.controllerFolder(controllerId);
+    EXPECT_TRUE(QFileInfo::exists(folder + request.key.toString() + ".mov")) << logged(log);
+    EXPECT_TRUE(standInArguments().contains(QFileInfo(second).canonicalFilePath()))
+        << standInArguments().join(' ').toStdString();
+}
+
 TEST_F(RenditionTest, ATranscoderThatFailsLeavesNoFile)
 {
     const QString source = clip("clip.mov", {.width = 160, .height = 120, .seconds = 0.2});

@@ -13,6 +13,7 @@
 #include "orvello_test/scoped_database.h"
 #include "orvello_test/temp_dir.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
@@ -72,10 +73,11 @@ protected:
     }
     void commitResources() { commitOver(Kiv::ResourceManager::arrayId, resources, Kiv::ResourceManager::objectId); }
     // Adds the clip, or changes the one with that id.
-    quint32 addClip(const QUuid &key, quint32 id)
+    quint32 addClip(const QUuid &key, quint32 id, const QString &path = {})
     {
         MediaClip clip(int(id), "clip");
         clip.setSourceResourceKey(key);
+        clip.setSourcePath(path);
         commitOver(MediaClip::locationArrayId, clip, id);
         return id;
     }
@@ -210,6 +212,25 @@ TEST_F(MetaDataProviderTest, WaitingRequestGetsTheValuesAtOnce)
     const QString path = makeAudioClip(media.path(), "short.wav", 0.5);
     const quint32 id = addClip(addResource(path), 2);
     const std::optional<MediaMetaData> found = provider.getMetaData(id, true);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->duration, 500);
+}
+
+// Clips of one content in two files share the key, which names the first
+// file: with that file gone, the clip of the other file is still looked into,
+// in its own file.
+TEST_F(MetaDataProviderTest, AClipOfTheSameContentIsLookedIntoInItsOwnFileWhenTheKeysFileWent)
+{
+    const QString first = makeAudioClip(media.path(), "first.wav", 0.5);
+    const QString second = media.filePath("second.wav");
+    ASSERT_TRUE(QFile::copy(first, second));
+    const QUuid key = addResource(first, 2);
+    ASSERT_EQ(resources.importFile(second), key) << "one content, one key";
+    ASSERT_TRUE(QFile::remove(first));
+    const quint32 gone = addClip(key, 5, first);
+    const quint32 kept = addClip(key, 6, second);
+    EXPECT_FALSE(provider.getMetaData(gone, true)) << "the first clip's file is gone";
+    const std::optional<MediaMetaData> found = provider.getMetaData(kept, true);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->duration, 500);
 }

@@ -13,6 +13,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -457,6 +458,38 @@ TEST(VideoReader, OutputFormatsAndSizes)
     EXPECT_FALSE(reader.decodeAt(0, QSize(100, 100), image));
     EXPECT_TRUE(image.isNull());
     EXPECT_FALSE(reader.decodeAll("null", {}, DecodeCancelFlag{0}));
+}
+
+// A 4K clip is decoded into the size asked for, by a decoder whose threads
+// hold no more pictures of the clip's size than the reader's budget: the
+// default, a preview's, the builds'. A budget below one picture still
+// decodes, on one thread; small pictures take FFmpeg's own count.
+TEST(VideoReader, ALargeClipIsDecodedIntoTheAskedSizeByThreadsItsBudgetHolds)
+{
+    TempDir dir;
+    VideoClipOptions options;
+    options.width = 3840;
+    options.height = 2160;
+    options.seconds = 0.2;
+    const QString path = makeVideoClip(dir.path(), "large.mp4", options);
+    ASSERT_FALSE(path.isEmpty());
+    const qint64 picture = qint64(3840) * 2160 * 3 / 2;
+    const int automatic = MediaInput::decoderThreadsFor(QSize(64, 48), 0, MediaInput::defaultPictureBudget);
+    EXPECT_GE(automatic, 2) << "FFmpeg's own count for a small picture: a core and one";
+    for (const qint64 budget : {MediaInput::defaultPictureBudget, qint64(32) << 20, qint64(16) << 20, qint64(1)}) {
+        SCOPED_TRACE(budget);
+        VideoReader reader;
+        reader.setPictureBudget(budget);
+        ASSERT_TRUE(reader.open(path));
+        const int threads = reader.decoderThreads();
+        EXPECT_GE(threads, 1);
+        EXPECT_TRUE(threads == 1 || threads * picture <= budget) << threads << " threads";
+        EXPECT_EQ(threads, std::clamp<int>(int(budget / picture), 1, automatic));
+        Image image;
+        ASSERT_TRUE(reader.decodeAt(100, QSize(320, 180), image));
+        EXPECT_EQ(image.width(), 320);
+        EXPECT_EQ(image.height(), 180);
+    }
 }
 
 TEST(VideoReader, Bgra32ReadsAsNativeArgbWithOpaqueAlpha)
