@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -127,7 +128,9 @@ bool FolderManifest::write(const QString &path) const
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
     const QByteArray body = text() + kEndKey + identity() + '\n';
-    return file.write(body) == body.size() && file.flush();
+    // Its own data sync: the folder's flush that follows names it, but only
+    // a file whose data was synced is sure to hold it after a power loss.
+    return file.write(body) == body.size() && file.flush() && ::fdatasync(file.handle()) == 0;
 }
 
 std::optional<FolderManifest> FolderManifest::read(const QString &path)

@@ -53,8 +53,9 @@ public:
     // nullopt when the file is missing, cut, zeroed or not a manifest.
     static std::optional<FolderManifest> read(const QString &path);
 
-    // Written through a plain file: the save that writes it flushes it with
-    // the rest and makes it visible by the same rename.
+    // Written through a plain file whose data is synced before it returns;
+    // the save that writes it flushes the folder that names it with the
+    // rest and makes it visible by the same rename.
     bool write(const QString &path) const;
 
     // What folder holds that this manifest does not say, one sentence per
