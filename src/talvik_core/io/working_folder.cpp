@@ -249,8 +249,8 @@ std::optional<FolderRecord> readRecord(const QString &folder)
 QByteArray identityOf(const struct stat &status)
 {
     return QByteArray::number(quint64(status.st_dev)) + ':' + QByteArray::number(quint64(status.st_ino)) + ':' +
-           QByteArray::number(qint64(status.st_size)) + ':' + QByteArray::number(qint64(status.st_mtim.tv_sec)) +
-           '.' + QByteArray::number(qint64(status.st_mtim.tv_nsec));
+           QByteArray::number(qint64(status.st_size)) + ':' + QByteArray::number(qint64(status.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(qint64(status.st_mtim.tv_nsec));
 }
 
 QByteArray fileIdentity(const QString &path)
@@ -681,7 +681,8 @@ int WorkingFolder::expandOver(QFile &file, const QString &folder, ProgressTracke
 
 int WorkingFolder::expandInto(QFile &file, const QString &folder, ProgressTracker *progress)
 {
-    const bool expanded = expand(file, folder, progress) && writeRecord(folder, {QDateTime::currentDateTimeUtc(), {}, {}, {}});
+    const bool expanded =
+        expand(file, folder, progress) && writeRecord(folder, {QDateTime::currentDateTimeUtc(), {}, {}, {}});
     m_projectPath = file.fileName();
     m_workingFolder = folder;
     file.close();
@@ -738,8 +739,7 @@ int WorkingFolder::open(const QString &path, ProgressTracker *progress)
     // name and takes this one at the close.
     if (const QFileInfo link(named); link.isSymLink()) {
         const QFileInfo real(link.canonicalFilePath());
-        if (!link.canonicalFilePath().isEmpty() && real.isDir() &&
-            real.absolutePath() == QDir(base).canonicalPath()) {
+        if (!link.canonicalFilePath().isEmpty() && real.isDir() && real.absolutePath() == QDir(base).canonicalPath()) {
             folder = base + real.fileName();
             m_renameTarget = named;
             m_nameLink = named;
@@ -771,8 +771,18 @@ int WorkingFolder::open(const QString &path, ProgressTracker *progress)
         m_leftWork = std::move(work);
         return Opened;
     }
-    if (work)
+    if (work) {
+        // A check that could not read the files for want of descriptors
+        // says nothing of them: the folder stays as it is for the next open.
+        if (const int shortage = FileUtils::descriptorShortage()) {
+            m_lastError = errnoText(shortage);
+            logLine(LogLevel::Warning, "%s is left as it is for the next open: %s", qUtf8Printable(folder),
+                    qUtf8Printable(m_lastError));
+            releaseLock();
+            return OpenFailed;
+        }
         reportUnrecoverableWork(path, work->changedTime, work->problems);
+    }
     return expandOver(file, folder, progress);
 }
 
