@@ -29,6 +29,7 @@
 #include "orvello_test/sim_frames.h"
 #include "orvello_test/forged_discovery.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
@@ -1110,8 +1111,24 @@ QString workingFolderOf(const Starts &starts)
     if (!found.hasNext())
         return QString();
     const QDir locations(found.next());
-    const QStringList folders = locations.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList folders = locations.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     return folders.size() == 1 ? locations.filePath(folders.first()) : QString();
+}
+
+// The working folder that the next open of the file at path takes up: the
+// one named after the path, or the folder that name leads to; empty when
+// there is none.
+QString workingFolderFor(const Starts &starts, const QString &path)
+{
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(QFileInfo(path).absoluteFilePath().toUtf8(), QCryptographicHash::Md5).toHex());
+    QDirIterator found(starts.path(QStringLiteral("data")), {QStringLiteral("locations")}, QDir::Dirs,
+                       QDirIterator::Subdirectories);
+    if (!found.hasNext())
+        return QString();
+    const QDir locations(found.next());
+    const QStringList named = locations.entryList({QStringLiteral("{*}-") + digest}, QDir::Dirs);
+    return named.size() == 1 ? QFileInfo(locations.filePath(named.first())).canonicalFilePath() : QString();
 }
 
 QDateTime headerTime(const QString &database)
@@ -1518,6 +1535,144 @@ TEST_F(ProgramRecovery, AKillInsideTheAutosaveLeavesADatabaseThatOpens)
         second.kill();
         ASSERT_TRUE(OrvelloTest::waitForExit(second, 20000));
     }
+}
+
+namespace {
+
+// Saves the open location under a new name through the save dialog that
+// the keys open (ctrl+s for a location never saved, ctrl+shift+s for Save
+// As); true once the window shows the new name.
+bool saveThroughTheDialog(const QString &window, const QString &keys, const QString &path)
+{
+    typeKeys(window, keys);
+    const QString dialog = waitForWindow(QStringLiteral("^Choose a disk location for this file$"));
+    if (dialog.isEmpty())
+        return false;
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog,
+                                    QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
+    typeKeys(dialog, QStringLiteral("Return"));
+    const QString title = QStringLiteral("^Controllers - %1 - Orvello \\[Primary Window\\]")
+                              .arg(QRegularExpression::escape(QFileInfo(path).fileName()));
+    return !waitForWindow(title).isEmpty() && QFileInfo::exists(path);
+}
+
+} // namespace
+
+// A location given its file by its first Save (a new one), or by Save As
+// to a new folder (an opened one), then changed, autosaved and killed: the
+// next start on that file asks whether to recover the change, and Recover
+// opens the location with it.
+TEST_F(ProgramRecovery, WorkAutosavedAfterTheSaveThatGaveTheFileIsRecovered)
+{
+    struct Case
+    {
+        const char *name;
+        bool opened;
+        const char *keys;
+    };
+    const Case cases[] = {
+        {"a new location, its first Save", false, "ctrl+s"},
+        {"an opened location, Save As to a new folder", true, "ctrl+shift+s"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Starts starts;
+        QDir().mkpath(starts.path(QStringLiteral("shows/new")));
+        const QString path = starts.path(QStringLiteral("shows/new/Dock.ovl"));
+        QString window;
+        QProcess *first = nullptr;
+        if (c.opened) {
+            const QString opened = starts.path(QStringLiteral("opened.ovl"));
+            ASSERT_TRUE(writeLocation(opened, false, {}, 0, 1));
+            first = &starts.start({opened});
+            window = waitForWindow(QStringLiteral("^Controllers - opened\\.ovl - Orvello \\[Primary Window\\]"));
+        } else {
+            first = &starts.start({});
+            const QString dialog = waitForWindow(QStringLiteral("^Orvello - "));
+            ASSERT_FALSE(dialog.isEmpty());
+            typeKeys(dialog, QStringLiteral("ctrl+n"));
+            window = waitForWindow(QStringLiteral("^Controllers - Unsaved - Orvello \\[Primary Window\\]"));
+        }
+        ASSERT_FALSE(window.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+        ASSERT_TRUE(saveThroughTheDialog(window, QString::fromLatin1(c.keys), path))
+            << windowNames().join(QStringLiteral(", ")).toStdString();
+        // The folder that the next open of the file takes up is known by now.
+        const QString folder = workingFolderFor(starts, path);
+        ASSERT_FALSE(folder.isEmpty()) << "no working folder for " << path.toStdString();
+        const QString database = folder + QStringLiteral("/archive.dreb");
+        ASSERT_EQ(panoramasIn(database), 1);
+        const QDateTime saved = headerTime(database);
+        ASSERT_FALSE(duplicatePanorama(window, QStringLiteral("Dock.ovl")).isEmpty());
+        ASSERT_TRUE(waitForAutosave(database, saved)) << "no autosave";
+        ASSERT_EQ(panoramasIn(database), 2);
+        first->kill();
+        ASSERT_TRUE(OrvelloTest::waitForExit(*first, 20000));
+        EXPECT_EQ(panoramasInFile(path), 1);
+
+        QProcess &second = starts.start({path});
+        const QString mainWindow = QStringLiteral("^Controllers - Dock\\.ovl - Orvello \\[Primary Window\\]");
+        bool asked = false;
+        const QString shown = waitForBoxOrWindow(kRecoverBox, mainWindow, &asked);
+        ASSERT_TRUE(asked) << "no question; windows: " << windowNames().join(QStringLiteral(", ")).toStdString();
+        typeKeys(shown, QStringLiteral("Return"));
+        const QString reopened = waitForWindow(mainWindow);
+        ASSERT_FALSE(reopened.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(panoramasIn(workingFolderFor(starts, path) + QStringLiteral("/archive.dreb")), 2);
+        EXPECT_TRUE(titleMarksModified(reopened, true));
+        second.kill();
+        ASSERT_TRUE(OrvelloTest::waitForExit(second, 20000));
+    }
+}
+
+// The location's database cannot be read at the open after a kill because
+// the program has no descriptor left (a preloaded module makes the opens of
+// its header file fail so): the work is kept, the user is told so, and the
+// next start offers it and Recover gives it.
+TEST_F(ProgramRecovery, WorkThatCannotBeReadForWantOfDescriptorsStaysForTheNextOpen)
+{
+    Starts starts;
+    const QString path = starts.path(QStringLiteral("short.ovl"));
+    ASSERT_TRUE(writeLocation(path, false, {}, 0, 1));
+    const QString mainWindow = QStringLiteral("^Controllers - short\\.ovl - Orvello \\[Primary Window\\]");
+    QProcess &first = starts.start({path});
+    const QString window = waitForWindow(mainWindow);
+    ASSERT_FALSE(window.isEmpty());
+    const QString folder = workingFolderOf(starts);
+    const QString database = folder + QStringLiteral("/archive.dreb");
+    const QDateTime opened = headerTime(database);
+    ASSERT_FALSE(duplicatePanorama(window, QStringLiteral("short.ovl")).isEmpty());
+    ASSERT_TRUE(waitForAutosave(database, opened)) << "no autosave";
+    first.kill();
+    ASSERT_TRUE(OrvelloTest::waitForExit(first, 20000));
+
+    // The check of the work reads the header file once; the load is next.
+    QProcess &short_ = starts.start({path}, QString(),
+                                    {QStringLiteral("ORVELLO_TEST_KILL_UNDER=") +
+                                         QFileInfo(starts.path(QStringLiteral("data"))).canonicalFilePath(),
+                                     QStringLiteral("ORVELLO_TEST_EMFILE_OPENING=.kiv_project"),
+                                     QStringLiteral("ORVELLO_TEST_EMFILE_FROM=2")},
+                                    QStringLiteral(ORVELLO_KILL_AT_CREATE));
+    const QString box = waitForWindow(QStringLiteral("^Open location$"));
+    ASSERT_FALSE(box.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(windows(kRecoverBox).isEmpty());
+    saveScreen(grabScreen().copy(windowGeometry(box)), QStringLiteral("orvello_left_work_kept"));
+    typeKeys(box, QStringLiteral("Return"));
+    ASSERT_FALSE(waitForWindow(QStringLiteral("^Orvello - ")).isEmpty())
+        << windowNames().join(QStringLiteral(", ")).toStdString();
+    short_.kill();
+    ASSERT_TRUE(OrvelloTest::waitForExit(short_, 20000));
+    EXPECT_EQ(panoramasIn(database), 2);
+
+    QProcess &third = starts.start({path});
+    bool asked = false;
+    const QString shown = waitForBoxOrWindow(kRecoverBox, mainWindow, &asked);
+    ASSERT_TRUE(asked) << windowNames().join(QStringLiteral(", ")).toStdString();
+    typeKeys(shown, QStringLiteral("Return"));
+    const QString reopened = waitForWindow(mainWindow);
+    ASSERT_FALSE(reopened.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(panoramasIn(database), 2);
+    third.kill();
+    ASSERT_TRUE(OrvelloTest::waitForExit(third, 20000));
 }
 
 // A location whose schedule holds ten times the events a location has room

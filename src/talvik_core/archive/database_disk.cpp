@@ -130,7 +130,10 @@ QString loadFailureText(const std::exception &error, const QString &databasePath
             file = QDir(databasePath).relativeFilePath(read->path());
     } else if (const auto *read = dynamic_cast<const file_read_error *>(&error)) {
         file = QDir(databasePath).relativeFilePath(read->path());
-        reason = QString::fromUtf8(read->what());
+        // A reason of the system's that passes is the cause, not the
+        // reader's step it met.
+        reason = isPassingError(read->systemError()) ? FileUtils::systemErrorString(read->systemError())
+                                                     : QString::fromUtf8(read->what());
     } else if (const auto *stream = dynamic_cast<const stream_read_error *>(&error)) {
         reason =
             QCoreApplication::translate("Stream", "%1: %2").arg(QString::fromUtf8(stream->what()), stream->cause());
