@@ -1127,8 +1127,12 @@ QString workingFolderFor(const Starts &starts, const QString &path)
     if (!found.hasNext())
         return QString();
     const QDir locations(found.next());
-    const QStringList named = locations.entryList({QStringLiteral("{*}-") + digest}, QDir::Dirs);
-    return named.size() == 1 ? QFileInfo(locations.filePath(named.first())).canonicalFilePath() : QString();
+    // Names of two identities may lead to one folder.
+    QStringList folders;
+    for (const QString &name : locations.entryList({QStringLiteral("{*}-") + digest}, QDir::Dirs))
+        folders.append(QFileInfo(locations.filePath(name)).canonicalFilePath());
+    folders.removeDuplicates();
+    return folders.size() == 1 ? folders.first() : QString();
 }
 
 QDateTime headerTime(const QString &database)
@@ -1572,6 +1576,7 @@ TEST_F(ProgramRecovery, WorkAutosavedAfterTheSaveThatGaveTheFileIsRecovered)
     };
     const Case cases[] = {
         {"a new location, its first Save", false, "ctrl+s"},
+        {"a new location, Save As", false, "ctrl+shift+s"},
         {"an opened location, Save As to a new folder", true, "ctrl+shift+s"},
     };
     for (const Case &c : cases) {
@@ -1619,6 +1624,144 @@ TEST_F(ProgramRecovery, WorkAutosavedAfterTheSaveThatGaveTheFileIsRecovered)
         ASSERT_FALSE(reopened.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
         EXPECT_EQ(panoramasIn(workingFolderFor(starts, path) + QStringLiteral("/archive.dreb")), 2);
         EXPECT_TRUE(titleMarksModified(reopened, true));
+        second.kill();
+        ASSERT_TRUE(OrvelloTest::waitForExit(second, 20000));
+    }
+}
+
+// A location given a new file by Save As takes a new identity for the file
+// while its database keeps its own, which the next open takes up: opened
+// again, changed and saved, then changed, autosaved and killed, the next
+// start still finds the work and asks.
+TEST_F(ProgramRecovery, WorkAutosavedAfterASaveOfALocationMadeBySaveAsIsRecovered)
+{
+    Starts starts;
+    QDir().mkpath(starts.path(QStringLiteral("shows/new")));
+    const QString opened = starts.path(QStringLiteral("opened.ovl"));
+    const QString path = starts.path(QStringLiteral("shows/new/Dock.ovl"));
+    ASSERT_TRUE(writeLocation(opened, false, {}, 0, 1));
+    const QString mainWindow = QStringLiteral("^Controllers - Dock\\.ovl - Orvello \\[Primary Window\\]");
+    {
+        QProcess &first = starts.start({opened});
+        const QString window =
+            waitForWindow(QStringLiteral("^Controllers - opened\\.ovl - Orvello \\[Primary Window\\]"));
+        ASSERT_FALSE(window.isEmpty());
+        ASSERT_TRUE(saveThroughTheDialog(window, QStringLiteral("ctrl+shift+s"), path));
+        ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(waitForWindow(mainWindow), first));
+    }
+    QProcess &second = starts.start({path});
+    const QString window = waitForWindow(mainWindow);
+    ASSERT_FALSE(window.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(windows(kRecoverBox).isEmpty());
+    // A change saved into the file, and one autosaved after it.
+    ASSERT_FALSE(duplicatePanorama(window, QStringLiteral("Dock.ovl")).isEmpty());
+    const QDateTime before = QFileInfo(path).lastModified();
+    typeKeys(window, QStringLiteral("ctrl+s"));
+    for (int waited = 0; waited < 30000 && QFileInfo(path).lastModified() == before; waited += 100)
+        QTest::qWait(100);
+    ASSERT_FALSE(titleMarksModified(window, false)) << "still modified after Save";
+    ASSERT_EQ(panoramasInFile(path), 2);
+    const QString folder = workingFolderFor(starts, path);
+    ASSERT_FALSE(folder.isEmpty()) << "no working folder for " << path.toStdString();
+    const QString database = folder + QStringLiteral("/archive.dreb");
+    const QDateTime saved = headerTime(database);
+    ASSERT_FALSE(duplicatePanorama(window, QStringLiteral("Dock.ovl")).isEmpty());
+    ASSERT_TRUE(waitForAutosave(database, saved)) << "no autosave";
+    ASSERT_EQ(panoramasIn(database), 3);
+    second.kill();
+    ASSERT_TRUE(OrvelloTest::waitForExit(second, 20000));
+
+    QProcess &third = starts.start({path});
+    bool asked = false;
+    const QString shown = waitForBoxOrWindow(kRecoverBox, mainWindow, &asked);
+    ASSERT_TRUE(asked) << "no question; windows: " << windowNames().join(QStringLiteral(", ")).toStdString();
+    typeKeys(shown, QStringLiteral("Return"));
+    const QString reopened = waitForWindow(mainWindow);
+    ASSERT_FALSE(reopened.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(panoramasIn(workingFolderFor(starts, path) + QStringLiteral("/archive.dreb")), 3);
+    third.kill();
+    ASSERT_TRUE(OrvelloTest::waitForExit(third, 20000));
+}
+
+// The program killed inside a Save, just before the file takes its name and
+// just after it (before the working folder's record says which save the file
+// holds), for an opened location and for a new one's first Save: the next
+// start asks only when the file lacks the work, and the location opens with
+// the change either way.
+TEST_F(ProgramRecovery, AKillAroundTheFilesRenameInASaveAsksOnlyForWorkTheFileLacks)
+{
+    struct Case
+    {
+        const char *name;
+        bool opened;
+        // Counted from the file's rename: 1 is the rename itself.
+        int step;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"opened, before the file's rename", true, 1, true},
+        {"opened, after the file's rename", true, 2, false},
+        {"new, after the file's rename", false, 2, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Starts starts;
+        const QString root = QFileInfo(starts.path(QString())).canonicalFilePath();
+        const QString path = root + QStringLiteral("/Dock.ovl");
+        const QString mainWindow = QStringLiteral("^Controllers - Dock\\.ovl - Orvello \\[Primary Window\\]");
+        const QStringList kill{QStringLiteral("ORVELLO_TEST_KILL_UNDER=") + root,
+                               QStringLiteral("ORVELLO_TEST_COUNT_FROM=") + path,
+                               QStringLiteral("ORVELLO_TEST_COUNT_REPLACING=1"),
+                               QStringLiteral("ORVELLO_TEST_KILL_AT_CREATE=") + QString::number(c.step)};
+        QString window;
+        QProcess *first = nullptr;
+        if (c.opened) {
+            ASSERT_TRUE(writeLocation(path, false, {}, 0, 1));
+            first = &starts.start({path}, QString(), kill, QStringLiteral(ORVELLO_KILL_AT_CREATE));
+            window = waitForWindow(mainWindow);
+        } else {
+            first = &starts.start({}, QString(), kill, QStringLiteral(ORVELLO_KILL_AT_CREATE));
+            const QString dialog = waitForWindow(QStringLiteral("^Orvello - "));
+            ASSERT_FALSE(dialog.isEmpty());
+            typeKeys(dialog, QStringLiteral("ctrl+n"));
+            window = waitForWindow(QStringLiteral("^Controllers - Unsaved - Orvello \\[Primary Window\\]"));
+        }
+        ASSERT_FALSE(window.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+        const QString folder = workingFolderOf(starts);
+        ASSERT_FALSE(folder.isEmpty());
+        const QString database = folder + QStringLiteral("/archive.dreb");
+        const QDateTime before = headerTime(database);
+        ASSERT_FALSE(
+            duplicatePanorama(window, c.opened ? QStringLiteral("Dock.ovl") : QStringLiteral("Unsaved")).isEmpty());
+        ASSERT_TRUE(waitForAutosave(database, before)) << "no autosave";
+        if (c.opened) {
+            typeKeys(window, QStringLiteral("ctrl+s"));
+        } else {
+            typeKeys(window, QStringLiteral("ctrl+s"));
+            const QString dialog = waitForWindow(QStringLiteral("^Choose a disk location for this file$"));
+            ASSERT_FALSE(dialog.isEmpty());
+            run(QStringLiteral("xdotool"),
+                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog, QStringLiteral("type"),
+                 QStringLiteral("--delay"), QStringLiteral("20"), path});
+            typeKeys(dialog, QStringLiteral("Return"));
+        }
+        ASSERT_TRUE(OrvelloTest::waitForExit(*first, 60000)) << "the Save never reached the step";
+        EXPECT_EQ(first->exitStatus(), QProcess::CrashExit);
+        ASSERT_TRUE(QFileInfo::exists(path));
+
+        QProcess &second = starts.start({path});
+        bool asked = false;
+        const QString shown = waitForBoxOrWindow(kRecoverBox, mainWindow, &asked);
+        ASSERT_FALSE(shown.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(asked, c.asked);
+        if (asked)
+            typeKeys(shown, QStringLiteral("Return"));
+        const QString reopened = waitForWindow(mainWindow);
+        ASSERT_FALSE(reopened.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+        for (const QString &name : windowNames())
+            EXPECT_TRUE(name.startsWith(QLatin1String("Controllers - "))) << name.toStdString();
+        EXPECT_EQ(panoramasIn(workingFolderFor(starts, path) + QStringLiteral("/archive.dreb")), 2);
+        EXPECT_EQ(panoramasInFile(path), c.asked ? 1 : 2);
         second.kill();
         ASSERT_TRUE(OrvelloTest::waitForExit(second, 20000));
     }

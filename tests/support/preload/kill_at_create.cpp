@@ -11,6 +11,9 @@
 //                               line, before it is created
 //   ORVELLO_TEST_DROP_FLUSHES   "1": fsync, fdatasync, syncfs and
 //                               sync_file_range do nothing
+//   ORVELLO_TEST_COUNT_FROM    a path: creations are counted only from the
+//                               first creation of that path on, which is
+//                               the first counted
 //   ORVELLO_TEST_COUNT_REPLACING "1": a rename onto an existing name counts
 //                               as a creation too (the step of a save that
 //                               replaces a file or a folder)
@@ -52,6 +55,7 @@ struct Settings
     bool countReplacing = false;
     std::string failName;
     long failFrom = 1;
+    std::string countFrom;
 };
 
 const Settings &settings()
@@ -68,6 +72,8 @@ const Settings &settings()
             s.dropFlushes = std::strcmp(drop, "1") == 0;
         if (const char *replacing = std::getenv("ORVELLO_TEST_COUNT_REPLACING"))
             s.countReplacing = std::strcmp(replacing, "1") == 0;
+        if (const char *from = std::getenv("ORVELLO_TEST_COUNT_FROM"))
+            s.countFrom = from;
         if (const char *name = std::getenv("ORVELLO_TEST_EMFILE_OPENING"))
             s.failName = name;
         if (const char *from = std::getenv("ORVELLO_TEST_EMFILE_FROM"))
@@ -78,6 +84,7 @@ const Settings &settings()
 }
 
 std::atomic<long> creations{0};
+std::atomic<bool> counting{false};
 
 // The absolute path a call names, relative paths taken from the folder
 // descriptor (or the current folder).
@@ -125,6 +132,11 @@ void beforeCreating(int folder, const char *path, bool replacing = false)
             [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
             ::close(fd);
         }
+    }
+    if (!s.countFrom.empty() && !counting) {
+        if (absolute != s.countFrom)
+            return;
+        counting = true;
     }
     if (s.killAt > 0 && ++creations == s.killAt) {
         ::kill(::getpid(), SIGKILL);
