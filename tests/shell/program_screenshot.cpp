@@ -1767,55 +1767,70 @@ TEST_F(ProgramRecovery, AKillAroundTheFilesRenameInASaveAsksOnlyForWorkTheFileLa
     }
 }
 
-// The location's database cannot be read at the open after a kill because
-// the program has no descriptor left (a preloaded module makes the opens of
-// its header file fail so): the work is kept, the user is told so, and the
-// next start offers it and Recover gives it.
+// The location's working folder cannot be read at the open after a kill
+// because the program has no descriptor left (a preloaded module makes the
+// opens of the database's header file fail so), once when the open checks
+// the work against its manifest and once when it loads it: the work is kept,
+// the user is told so (a screenshot), and the next start offers it and
+// Recover gives it.
 TEST_F(ProgramRecovery, WorkThatCannotBeReadForWantOfDescriptorsStaysForTheNextOpen)
 {
-    Starts starts;
-    const QString path = starts.path(QStringLiteral("short.ovl"));
-    ASSERT_TRUE(writeLocation(path, false, {}, 0, 1));
-    const QString mainWindow = QStringLiteral("^Controllers - short\\.ovl - Orvello \\[Primary Window\\]");
-    QProcess &first = starts.start({path});
-    const QString window = waitForWindow(mainWindow);
-    ASSERT_FALSE(window.isEmpty());
-    const QString folder = workingFolderOf(starts);
-    const QString database = folder + QStringLiteral("/archive.dreb");
-    const QDateTime opened = headerTime(database);
-    ASSERT_FALSE(duplicatePanorama(window, QStringLiteral("short.ovl")).isEmpty());
-    ASSERT_TRUE(waitForAutosave(database, opened)) << "no autosave";
-    first.kill();
-    ASSERT_TRUE(OrvelloTest::waitForExit(first, 20000));
+    struct Case
+    {
+        const char *name;
+        // The check of the work reads the header file once; the load next.
+        const char *failFrom;
+        const char *shot;
+    };
+    const Case cases[] = {
+        {"the check", "1", "orvello_left_work_kept_unchecked"},
+        {"the load", "2", "orvello_left_work_kept"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Starts starts;
+        const QString path = starts.path(QStringLiteral("short.ovl"));
+        ASSERT_TRUE(writeLocation(path, false, {}, 0, 1));
+        const QString mainWindow = QStringLiteral("^Controllers - short\\.ovl - Orvello \\[Primary Window\\]");
+        QProcess &first = starts.start({path});
+        const QString window = waitForWindow(mainWindow);
+        ASSERT_FALSE(window.isEmpty());
+        const QString folder = workingFolderOf(starts);
+        const QString database = folder + QStringLiteral("/archive.dreb");
+        const QDateTime opened = headerTime(database);
+        ASSERT_FALSE(duplicatePanorama(window, QStringLiteral("short.ovl")).isEmpty());
+        ASSERT_TRUE(waitForAutosave(database, opened)) << "no autosave";
+        first.kill();
+        ASSERT_TRUE(OrvelloTest::waitForExit(first, 20000));
 
-    // The check of the work reads the header file once; the load is next.
-    QProcess &short_ = starts.start({path}, QString(),
-                                    {QStringLiteral("ORVELLO_TEST_KILL_UNDER=") +
-                                         QFileInfo(starts.path(QStringLiteral("data"))).canonicalFilePath(),
-                                     QStringLiteral("ORVELLO_TEST_EMFILE_OPENING=.kiv_project"),
-                                     QStringLiteral("ORVELLO_TEST_EMFILE_FROM=2")},
-                                    QStringLiteral(ORVELLO_KILL_AT_CREATE));
-    const QString box = waitForWindow(QStringLiteral("^Open location$"));
-    ASSERT_FALSE(box.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
-    EXPECT_TRUE(windows(kRecoverBox).isEmpty());
-    saveScreen(grabScreen().copy(windowGeometry(box)), QStringLiteral("orvello_left_work_kept"));
-    typeKeys(box, QStringLiteral("Return"));
-    ASSERT_FALSE(waitForWindow(QStringLiteral("^Orvello - ")).isEmpty())
-        << windowNames().join(QStringLiteral(", ")).toStdString();
-    short_.kill();
-    ASSERT_TRUE(OrvelloTest::waitForExit(short_, 20000));
-    EXPECT_EQ(panoramasIn(database), 2);
+        QProcess &short_ = starts.start({path}, QString(),
+                                        {QStringLiteral("ORVELLO_TEST_KILL_UNDER=") +
+                                             QFileInfo(starts.path(QStringLiteral("data"))).canonicalFilePath(),
+                                         QStringLiteral("ORVELLO_TEST_EMFILE_OPENING=.kiv_project"),
+                                         QStringLiteral("ORVELLO_TEST_EMFILE_FROM=") + QLatin1String(c.failFrom)},
+                                        QStringLiteral(ORVELLO_KILL_AT_CREATE));
+        const QString box = waitForWindow(QStringLiteral("^Open location$"));
+        ASSERT_FALSE(box.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(windows(kRecoverBox).isEmpty());
+        saveScreen(grabScreen().copy(windowGeometry(box)), QString::fromLatin1(c.shot));
+        typeKeys(box, QStringLiteral("Return"));
+        ASSERT_FALSE(waitForWindow(QStringLiteral("^Orvello - ")).isEmpty())
+            << windowNames().join(QStringLiteral(", ")).toStdString();
+        short_.kill();
+        ASSERT_TRUE(OrvelloTest::waitForExit(short_, 20000));
+        EXPECT_EQ(panoramasIn(database), 2);
 
-    QProcess &third = starts.start({path});
-    bool asked = false;
-    const QString shown = waitForBoxOrWindow(kRecoverBox, mainWindow, &asked);
-    ASSERT_TRUE(asked) << windowNames().join(QStringLiteral(", ")).toStdString();
-    typeKeys(shown, QStringLiteral("Return"));
-    const QString reopened = waitForWindow(mainWindow);
-    ASSERT_FALSE(reopened.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
-    EXPECT_EQ(panoramasIn(database), 2);
-    third.kill();
-    ASSERT_TRUE(OrvelloTest::waitForExit(third, 20000));
+        QProcess &third = starts.start({path});
+        bool asked = false;
+        const QString shown = waitForBoxOrWindow(kRecoverBox, mainWindow, &asked);
+        ASSERT_TRUE(asked) << windowNames().join(QStringLiteral(", ")).toStdString();
+        typeKeys(shown, QStringLiteral("Return"));
+        const QString reopened = waitForWindow(mainWindow);
+        ASSERT_FALSE(reopened.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(panoramasIn(database), 2);
+        third.kill();
+        ASSERT_TRUE(OrvelloTest::waitForExit(third, 20000));
+    }
 }
 
 // A location whose schedule holds ten times the events a location has room

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "talvik_core/archive/archive_exception.h"
+#include "talvik_core/core/file_utils.h"
 
 #include <QString>
 
@@ -23,23 +24,10 @@ private:
     int m_error;
 };
 
-// Whether the system's reason passes: the process is out of descriptors or
-// memory, or the system calls the error transient. The same file may read
-// well at the next try; nothing is known to be wrong with it.
+// Whether the system's reason passes (FileUtils::isPassingError).
 inline bool isPassingError(int error)
 {
-    switch (error) {
-    case EMFILE:
-    case ENFILE:
-    case ENOMEM:
-    case ENOBUFS:
-    case EAGAIN:
-    case EINTR:
-    case EBUSY:
-    case ETIMEDOUT:
-    case EIO: return true;
-    default: return false;
-    }
+    return FileUtils::isPassingError(error);
 }
 
 // One file of a database that could not be read: its path, and what() the

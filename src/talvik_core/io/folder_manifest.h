@@ -60,7 +60,9 @@ public:
 
     // What folder holds that this manifest does not say, one sentence per
     // file, for people; empty when it holds exactly what the save left.
-    QStringList differences(const QString &folder, const QStringList &skip) const;
+    // systemError, when given, gets the errno of the first file that the
+    // system would not let be read (0 when none).
+    QStringList differences(const QString &folder, const QStringList &skip, int *systemError = nullptr) const;
 
     const QDateTime &savedAt() const { return m_savedAt; }
     const std::map<QString, Entry> &entries() const { return m_entries; }

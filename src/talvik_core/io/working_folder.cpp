@@ -654,7 +654,10 @@ std::optional<WorkingFolder::LeftWork> WorkingFolder::examineLeftWork(const QStr
         if (manifest->identity() == heldSave(*record, path))
             return std::nullopt;
         work.changedTime = manifest->savedAt().toLocalTime();
-        work.problems = manifest->differences(manifestInfo.absolutePath(), {manifestInfo.fileName()});
+        int unreadable = 0;
+        work.problems = manifest->differences(manifestInfo.absolutePath(), {manifestInfo.fileName()}, &unreadable);
+        if (FileUtils::isPassingError(unreadable))
+            work.passingError = unreadable;
         const QString contents = QFileInfo(manifestName).path();
         if (contents != QLatin1String("."))
             for (QString &problem : work.problems)
@@ -723,6 +726,7 @@ int WorkingFolder::open(const QString &path, ProgressTracker *progress)
     m_holdsDocument = false;
     m_renameTarget.clear();
     m_nameLink.clear();
+    m_leftWorkKept = false;
     const QString base = projectsBase();
     if (base.isEmpty())
         return OpenFailed;
@@ -772,10 +776,13 @@ int WorkingFolder::open(const QString &path, ProgressTracker *progress)
         return Opened;
     }
     if (work) {
-        // A check that could not read the files for want of descriptors
-        // says nothing of them: the folder stays as it is for the next open.
-        if (const int shortage = FileUtils::descriptorShortage()) {
-            m_lastError = errnoText(shortage);
+        // A check that could not read the files for a reason that passes
+        // (no descriptor or memory to spare) says nothing of them: the
+        // folder stays as it is for the next open.
+        const int passing = work->passingError ? work->passingError : FileUtils::descriptorShortage();
+        if (passing) {
+            m_lastError = errnoText(passing);
+            m_leftWorkKept = true;
             logLine(LogLevel::Warning, "%s is left as it is for the next open: %s", qUtf8Printable(folder),
                     qUtf8Printable(m_lastError));
             releaseLock();

@@ -30,6 +30,11 @@ class ProgressTracker;
 // about work that an instance which ended without closing the document left
 // in its working folder (confirmRecover).
 //
+// The folder has the name that the next open of the document's file looks
+// for from the save that gave the document that file on: while it stays
+// open under the name it was made with, that name is a link to it, and the
+// folder takes the name itself at the close.
+//
 // Whether a working folder holds such work is known, not guessed: the open
 // that made the folder records that it completed (the record file, written
 // and flushed after the unpack), the document's own saves into the folder
@@ -128,6 +133,9 @@ public:
     // not this document's, and destroying the document leaves it as it was.
     int open(const QString &path, ProgressTracker *progress);
     bool hasLeftWork() const { return m_leftWork.has_value(); }
+    // Whether the last open failed because the work left in the folder
+    // could not be checked now (lastError says why): it stays as it is.
+    bool leftWorkKept() const { return m_leftWorkKept; }
     // confirmRecover with the file's and the work's times.
     bool askAboutLeftWork();
     void keepLeftWork();
@@ -179,6 +187,9 @@ private:
         QDateTime changedTime;
         // Empty when the folder is as the save left it.
         QStringList problems;
+        // The errno when a file could not be read for a reason that passes:
+        // the check itself did not complete.
+        int passingError = 0;
     };
     // What an ended instance saved in the folder, if anything.
     std::optional<LeftWork> examineLeftWork(const QString &path, const QString &folder);
@@ -215,6 +226,7 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     std::chrono::milliseconds m_lockWait = kDefaultLockWait;
     bool m_recoveredWork = false;
+    bool m_leftWorkKept = false;
     std::optional<LeftWork> m_leftWork;
     // The folder holds this document: its record goes when it is closed.
     bool m_holdsDocument = false;

@@ -806,6 +806,41 @@ TEST_F(WorkingFolderTest, WorkAfterTheFirstSaveIsOfferedAtTheNextOpenOfTheFile)
     }
 }
 
+// Work whose check against its manifest cannot read a file because the
+// process has no descriptor left (a preloaded module makes the opens of
+// that file fail so) is not given up: the open fails with the system's
+// reason, the folder stays as it was, and the next open offers the work.
+TEST_F(WorkingFolderTest, WorkThatCannotBeCheckedForWantOfDescriptorsIsLeftAsItWas)
+{
+    const QString file = makeLocationFile();
+    const QString folder = projects() + "/" + WorkingFolder::folderName(file, kUuid);
+    runEndedSession(projects(), file, [](TestDocument &session) {
+        writeFile(session.databaseFolder() + "/panorama.vesk", "work");
+        recordSave(session.databaseFolder());
+    });
+    writeAbandonedLock(folder, deadProcessId());
+    const Tree left = snapshot(folder);
+    std::unique_ptr<QProcess> child =
+        OrvelloTest::startChild("open-location", {projects(), file},
+                                {QStringLiteral("LD_PRELOAD=") +
+#ifdef ORVELLO_CHILD_PRELOAD
+                                     QStringLiteral(ORVELLO_CHILD_PRELOAD ":") +
+#endif
+                                     QStringLiteral(ORVELLO_KILL_AT_CREATE),
+                                 "ORVELLO_TEST_KILL_UNDER=" + QFileInfo(projects()).canonicalFilePath(),
+                                 "ORVELLO_TEST_EMFILE_OPENING=playlist.vesk"});
+    ASSERT_TRUE(child->waitForFinished(30000));
+    // The child says why on the test's standard error.
+    EXPECT_EQ(child->exitCode(), 1);
+    EXPECT_EQ(snapshot(folder), left);
+
+    TestDocument document(projects(), /*keepOnClose=*/1);
+    ASSERT_EQ(document.open(file, nullptr), WorkingFolder::Opened) << document.lastError().toStdString();
+    EXPECT_TRUE(document.hasLeftWork());
+    EXPECT_FALSE(document.leftWorkKept());
+    EXPECT_EQ(document.unrecoverableReports, 0);
+}
+
 // Whatever stands at the lock's name without being a lock file no instance
 // holds: it is removed, the log says so, and the location opens without a
 // question, for an open, a new document and the clean-up alike.

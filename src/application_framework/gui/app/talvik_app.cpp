@@ -81,6 +81,15 @@ using TalvikAppTexts::failureSentence;
 using TalvikAppTexts::quoted;
 using TalvikAppTexts::withoutFullStop;
 
+// Work left by an ended instance that is whole but could not be read now.
+QString leftWorkKeptText(const QString &path, const QString &cause)
+{
+    return QCoreApplication::translate(
+               "TalvikApp",
+               "The work saved automatically in %1 could not be opened now: %2; it stays for the next open.")
+        .arg(quoted(path), withoutFullStop(cause));
+}
+
 // What went wrong inside a database, in words a user can act on: "File open
 // error" alone does not say that the file is damaged, nor where.
 QString databaseFailure(const Archive::archive_exception &error)
@@ -683,6 +692,8 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
             if (!QFileInfo::exists(path))
                 return failed(tr("the file does not exist"),
                               tr("It may have been moved, renamed or deleted; choose it again with Open."));
+            if (newProject->leftWorkKept())
+                return Talvik::failure(leftWorkKeptText(path, newProject->lastError()));
             if (FileUtils::descriptorShortage())
                 return failed(newProject->lastError(), tr("The program has as many files and connections open "
                                                           "as the system allows; try again when fewer are in "
@@ -761,9 +772,7 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
             if (const auto *load = dynamic_cast<const Archive::load_exception *>(&error);
                 load && load->passingError() != 0 && newProject->hasLeftWork()) {
                 leftWorkKept = true;
-                return Talvik::failure(
-                    tr("The work saved automatically in %1 could not be opened now: %2; it stays for the next open.")
-                        .arg(quoted(path), withoutFullStop(load->detail())));
+                return Talvik::failure(leftWorkKeptText(path, load->detail()));
             }
             if (m_recentFiles)
                 m_recentFiles->remove(path);
