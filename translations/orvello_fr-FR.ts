@@ -1922,6 +1922,10 @@ Veuillez la fermer et réessayer.</translation>
         <source>%1 is already running; it was asked to open %2.</source>
         <translation>%1 est déjà en cours d&apos;exécution ; il lui a été demandé d&apos;ouvrir %2.</translation>
     </message>
+    <message>
+        <source>The location stays open in the other instance.</source>
+        <translation>Le site reste ouvert dans l&apos;autre instance.</translation>
+    </message>
 </context>
 <context>
     <name>OrvelloGui</name>
@@ -6723,6 +6727,14 @@ changez le port du serveur de synchronisation dans les Préférences.</translati
     <message>
         <source>The changes saved automatically in %1 can&apos;t be recovered; the file opens as it was last saved.</source>
         <translation>Les modifications enregistrées automatiquement dans %1 ne peuvent pas être récupérées ; le fichier s&apos;ouvre tel qu&apos;il a été enregistré pour la dernière fois.</translation>
+    </message>
+    <message>
+        <source>The project stays open in the other instance.</source>
+        <translation>Le projet reste ouvert dans l&apos;autre instance.</translation>
+    </message>
+    <message>
+        <source>The work saved automatically in %1 could not be opened now: %2; it stays for the next open.</source>
+        <translation>Le travail enregistré automatiquement dans %1 n&apos;a pas pu être ouvert maintenant : %2 ; il est conservé pour la prochaine ouverture.</translation>
     </message>
 </context>
 <context>

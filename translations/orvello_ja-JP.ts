@@ -1920,6 +1920,10 @@ Please close it and try again.</source>
         <source>%1 is already running; it was asked to open %2.</source>
         <translation>%1 は既に実行中です。%2 を開くよう要求しました。</translation>
     </message>
+    <message>
+        <source>The location stays open in the other instance.</source>
+        <translation>ロケーションは別のインスタンスで開いたままです。</translation>
+    </message>
 </context>
 <context>
     <name>OrvelloGui</name>
@@ -6713,6 +6717,14 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>The changes saved automatically in %1 can&apos;t be recovered; the file opens as it was last saved.</source>
         <translation>%1 に自動保存された変更は復元できません。ファイルは最後に保存された状態で開きます。</translation>
+    </message>
+    <message>
+        <source>The project stays open in the other instance.</source>
+        <translation>プロジェクトは別のインスタンスで開いたままです。</translation>
+    </message>
+    <message>
+        <source>The work saved automatically in %1 could not be opened now: %2; it stays for the next open.</source>
+        <translation>%1 に自動保存された作業は今は開けませんでした: %2。次に開くときのために残されています。</translation>
     </message>
 </context>
 <context>

@@ -1920,6 +1920,10 @@ Please close it and try again.</source>
         <source>%1 is already running; it was asked to open %2.</source>
         <translation>%1 已在运行；已请求其打开 %2。</translation>
     </message>
+    <message>
+        <source>The location stays open in the other instance.</source>
+        <translation>该位置仍在另一个实例中打开。</translation>
+    </message>
 </context>
 <context>
     <name>OrvelloGui</name>
@@ -6713,6 +6717,14 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>The changes saved automatically in %1 can&apos;t be recovered; the file opens as it was last saved.</source>
         <translation>%1 中自动保存的更改无法恢复；文件将按上次保存时的状态打开。</translation>
+    </message>
+    <message>
+        <source>The project stays open in the other instance.</source>
+        <translation>该项目仍在另一个实例中打开。</translation>
+    </message>
+    <message>
+        <source>The work saved automatically in %1 could not be opened now: %2; it stays for the next open.</source>
+        <translation>自动保存在 %1 中的工作现在无法打开：%2；它将保留到下次打开。</translation>
     </message>
 </context>
 <context>

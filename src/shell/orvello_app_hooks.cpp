@@ -97,6 +97,7 @@ QString OrvelloApp::projectText(unsigned id)
                   "version?");
     case TextOldVersion: return tr("The location %1 was last saved in an old software version (%2).");
     case TextAbout: return tr("About %1").arg(ProductIdentity::productName());
+    case TextLockKept: return tr("The location stays open in the other instance.");
     default: return TalvikApp::projectText(id);
     }
 }

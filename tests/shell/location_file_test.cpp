@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -232,6 +233,34 @@ TEST_F(LocationFile, AFolderInUseIsOnlyTakenOverWhenTheUserBreaksTheLock)
                              "the lock?"));
     EXPECT_EQ(questions.front().message.yesButtonText, QStringLiteral("Break Lock"));
     EXPECT_EQ(questions.front().buttons, Talvik::PromptButton::Yes | Talvik::PromptButton::Cancel);
+}
+
+// Declining to break the lock of a location that another instance holds
+// opens nothing and says where the location stays open, not that the file
+// failed.
+TEST_F(LocationFile, DecliningToBreakTheLockSaysTheLocationStaysOpenInTheOtherInstance)
+{
+    const QString path = m_temp.filePath(QStringLiteral("held.ovl"));
+    ASSERT_TRUE(saveNewLocation(m_prompter, path));
+    closeLocation();
+    ASSERT_TRUE(app().openProjectFile(path));
+    const QString folder = app().project()->workingFolder();
+    closeLocation();
+    // Another instance holds the folder: a lock of a process that runs.
+    QLockFile held(folder + QStringLiteral("/.lock"));
+    ASSERT_TRUE(held.tryLock(0));
+    m_prompter.clear();
+    m_prompter.answer(Talvik::PromptButton::Cancel);
+    const Talvik::Result<> opened = app().openProjectFile(path);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(opened.error().isEmpty()) << opened.error().toStdString();
+    EXPECT_FALSE(app().hasOpenProject());
+    ASSERT_EQ(m_prompter.prompts(Talvik::PromptSeverity::Question).size(), 1u);
+    EXPECT_TRUE(m_prompter.prompts(Talvik::PromptSeverity::Error).empty())
+        << m_prompter.summaries().join('\n').toStdString();
+    const auto told = m_prompter.prompts(Talvik::PromptSeverity::Information);
+    ASSERT_EQ(told.size(), 1u) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(told.front().message.text, QStringLiteral("The location stays open in the other instance."));
 }
 
 TEST_F(LocationFile, AWorkingFolderWithoutItsDatabaseHasNoTime)

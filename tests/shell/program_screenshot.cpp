@@ -29,6 +29,7 @@
 #include "orvello_test/sim_frames.h"
 #include "orvello_test/forged_discovery.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
@@ -1110,8 +1111,28 @@ QString workingFolderOf(const Starts &starts)
     if (!found.hasNext())
         return QString();
     const QDir locations(found.next());
-    const QStringList folders = locations.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList folders = locations.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     return folders.size() == 1 ? locations.filePath(folders.first()) : QString();
+}
+
+// The working folder that the next open of the file at path takes up: the
+// one named after the path, or the folder that name leads to; empty when
+// there is none.
+QString workingFolderFor(const Starts &starts, const QString &path)
+{
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(QFileInfo(path).absoluteFilePath().toUtf8(), QCryptographicHash::Md5).toHex());
+    QDirIterator found(starts.path(QStringLiteral("data")), {QStringLiteral("locations")}, QDir::Dirs,
+                       QDirIterator::Subdirectories);
+    if (!found.hasNext())
+        return QString();
+    const QDir locations(found.next());
+    // Names of two identities may lead to one folder.
+    QStringList folders;
+    for (const QString &name : locations.entryList({QStringLiteral("{*}-") + digest}, QDir::Dirs))
+        folders.append(QFileInfo(locations.filePath(name)).canonicalFilePath());
+    folders.removeDuplicates();
+    return folders.size() == 1 ? folders.first() : QString();
 }
 
 QDateTime headerTime(const QString &database)
@@ -1517,6 +1538,298 @@ TEST_F(ProgramRecovery, AKillInsideTheAutosaveLeavesADatabaseThatOpens)
         EXPECT_EQ(titleMarksModified(reopened, asked), asked);
         second.kill();
         ASSERT_TRUE(OrvelloTest::waitForExit(second, 20000));
+    }
+}
+
+namespace {
+
+// Saves the open location under a new name through the save dialog that
+// the keys open (ctrl+s for a location never saved, ctrl+shift+s for Save
+// As); true once the window shows the new name.
+bool saveThroughTheDialog(const QString &window, const QString &keys, const QString &path)
+{
+    typeKeys(window, keys);
+    const QString dialog = waitForWindow(QStringLiteral("^Choose a disk location for this file$"));
+    if (dialog.isEmpty())
+        return false;
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog,
+                                    QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
+    typeKeys(dialog, QStringLiteral("Return"));
+    const QString title = QStringLiteral("^Controllers - %1 - Orvello \\[Primary Window\\]")
+                              .arg(QRegularExpression::escape(QFileInfo(path).fileName()));
+    return !waitForWindow(title).isEmpty() && QFileInfo::exists(path);
+}
+
+} // namespace
+
+// A location given its file by its first Save (a new one), or by Save As
+// to a new folder (an opened one), then changed, autosaved and killed: the
+// next start on that file asks whether to recover the change, and Recover
+// opens the location with it.
+TEST_F(ProgramRecovery, WorkAutosavedAfterTheSaveThatGaveTheFileIsRecovered)
+{
+    struct Case
+    {
+        const char *name;
+        bool opened;
+        const char *keys;
+    };
+    const Case cases[] = {
+        {"a new location, its first Save", false, "ctrl+s"},
+        {"a new location, Save As", false, "ctrl+shift+s"},
+        {"an opened location, Save As to a new folder", true, "ctrl+shift+s"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Starts starts;
+        QDir().mkpath(starts.path(QStringLiteral("shows/new")));
+        const QString path = starts.path(QStringLiteral("shows/new/Dock.ovl"));
+        QString window;
+        QProcess *first = nullptr;
+        if (c.opened) {
+            const QString opened = starts.path(QStringLiteral("opened.ovl"));
+            ASSERT_TRUE(writeLocation(opened, false, {}, 0, 1));
+            first = &starts.start({opened});
+            window = waitForWindow(QStringLiteral("^Controllers - opened\\.ovl - Orvello \\[Primary Window\\]"));
+        } else {
+            first = &starts.start({});
+            const QString dialog = waitForWindow(QStringLiteral("^Orvello - "));
+            ASSERT_FALSE(dialog.isEmpty());
+            typeKeys(dialog, QStringLiteral("ctrl+n"));
+            window = waitForWindow(QStringLiteral("^Controllers - Unsaved - Orvello \\[Primary Window\\]"));
+        }
+        ASSERT_FALSE(window.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+        ASSERT_TRUE(saveThroughTheDialog(window, QString::fromLatin1(c.keys), path))
+            << windowNames().join(QStringLiteral(", ")).toStdString();
+        // The folder that the next open of the file takes up is known by now.
+        const QString folder = workingFolderFor(starts, path);
+        ASSERT_FALSE(folder.isEmpty()) << "no working folder for " << path.toStdString();
+        const QString database = folder + QStringLiteral("/archive.dreb");
+        ASSERT_EQ(panoramasIn(database), 1);
+        const QDateTime saved = headerTime(database);
+        ASSERT_FALSE(duplicatePanorama(window, QStringLiteral("Dock.ovl")).isEmpty());
+        ASSERT_TRUE(waitForAutosave(database, saved)) << "no autosave";
+        ASSERT_EQ(panoramasIn(database), 2);
+        first->kill();
+        ASSERT_TRUE(OrvelloTest::waitForExit(*first, 20000));
+        EXPECT_EQ(panoramasInFile(path), 1);
+
+        QProcess &second = starts.start({path});
+        const QString mainWindow = QStringLiteral("^Controllers - Dock\\.ovl - Orvello \\[Primary Window\\]");
+        bool asked = false;
+        const QString shown = waitForBoxOrWindow(kRecoverBox, mainWindow, &asked);
+        ASSERT_TRUE(asked) << "no question; windows: " << windowNames().join(QStringLiteral(", ")).toStdString();
+        typeKeys(shown, QStringLiteral("Return"));
+        const QString reopened = waitForWindow(mainWindow);
+        ASSERT_FALSE(reopened.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(panoramasIn(workingFolderFor(starts, path) + QStringLiteral("/archive.dreb")), 2);
+        EXPECT_TRUE(titleMarksModified(reopened, true));
+        second.kill();
+        ASSERT_TRUE(OrvelloTest::waitForExit(second, 20000));
+    }
+}
+
+// A location given a new file by Save As takes a new identity for the file
+// while its database keeps its own, which the next open takes up: opened
+// again, changed and saved, then changed, autosaved and killed, the next
+// start still finds the work and asks.
+TEST_F(ProgramRecovery, WorkAutosavedAfterASaveOfALocationMadeBySaveAsIsRecovered)
+{
+    Starts starts;
+    QDir().mkpath(starts.path(QStringLiteral("shows/new")));
+    const QString opened = starts.path(QStringLiteral("opened.ovl"));
+    const QString path = starts.path(QStringLiteral("shows/new/Dock.ovl"));
+    ASSERT_TRUE(writeLocation(opened, false, {}, 0, 1));
+    const QString mainWindow = QStringLiteral("^Controllers - Dock\\.ovl - Orvello \\[Primary Window\\]");
+    {
+        QProcess &first = starts.start({opened});
+        const QString window =
+            waitForWindow(QStringLiteral("^Controllers - opened\\.ovl - Orvello \\[Primary Window\\]"));
+        ASSERT_FALSE(window.isEmpty());
+        ASSERT_TRUE(saveThroughTheDialog(window, QStringLiteral("ctrl+shift+s"), path));
+        ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(waitForWindow(mainWindow), first));
+    }
+    QProcess &second = starts.start({path});
+    const QString window = waitForWindow(mainWindow);
+    ASSERT_FALSE(window.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(windows(kRecoverBox).isEmpty());
+    // A change saved into the file, and one autosaved after it.
+    ASSERT_FALSE(duplicatePanorama(window, QStringLiteral("Dock.ovl")).isEmpty());
+    const QDateTime before = QFileInfo(path).lastModified();
+    typeKeys(window, QStringLiteral("ctrl+s"));
+    for (int waited = 0; waited < 30000 && QFileInfo(path).lastModified() == before; waited += 100)
+        QTest::qWait(100);
+    ASSERT_FALSE(titleMarksModified(window, false)) << "still modified after Save";
+    ASSERT_EQ(panoramasInFile(path), 2);
+    const QString folder = workingFolderFor(starts, path);
+    ASSERT_FALSE(folder.isEmpty()) << "no working folder for " << path.toStdString();
+    const QString database = folder + QStringLiteral("/archive.dreb");
+    const QDateTime saved = headerTime(database);
+    ASSERT_FALSE(duplicatePanorama(window, QStringLiteral("Dock.ovl")).isEmpty());
+    ASSERT_TRUE(waitForAutosave(database, saved)) << "no autosave";
+    ASSERT_EQ(panoramasIn(database), 3);
+    second.kill();
+    ASSERT_TRUE(OrvelloTest::waitForExit(second, 20000));
+
+    QProcess &third = starts.start({path});
+    bool asked = false;
+    const QString shown = waitForBoxOrWindow(kRecoverBox, mainWindow, &asked);
+    ASSERT_TRUE(asked) << "no question; windows: " << windowNames().join(QStringLiteral(", ")).toStdString();
+    typeKeys(shown, QStringLiteral("Return"));
+    const QString reopened = waitForWindow(mainWindow);
+    ASSERT_FALSE(reopened.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(panoramasIn(workingFolderFor(starts, path) + QStringLiteral("/archive.dreb")), 3);
+    third.kill();
+    ASSERT_TRUE(OrvelloTest::waitForExit(third, 20000));
+}
+
+// The program killed inside a Save, just before the file takes its name and
+// just after it (before the working folder's record says which save the file
+// holds), for an opened location and for a new one's first Save: the next
+// start asks only when the file lacks the work, and the location opens with
+// the change either way.
+TEST_F(ProgramRecovery, AKillAroundTheFilesRenameInASaveAsksOnlyForWorkTheFileLacks)
+{
+    struct Case
+    {
+        const char *name;
+        bool opened;
+        // Counted from the file's rename: 1 is the rename itself.
+        int step;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"opened, before the file's rename", true, 1, true},
+        {"opened, after the file's rename", true, 2, false},
+        {"new, after the file's rename", false, 2, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Starts starts;
+        const QString root = QFileInfo(starts.path(QString())).canonicalFilePath();
+        const QString path = root + QStringLiteral("/Dock.ovl");
+        const QString mainWindow = QStringLiteral("^Controllers - Dock\\.ovl - Orvello \\[Primary Window\\]");
+        const QStringList kill{QStringLiteral("ORVELLO_TEST_KILL_UNDER=") + root,
+                               QStringLiteral("ORVELLO_TEST_COUNT_FROM=") + path,
+                               QStringLiteral("ORVELLO_TEST_COUNT_REPLACING=1"),
+                               QStringLiteral("ORVELLO_TEST_KILL_AT_CREATE=") + QString::number(c.step)};
+        QString window;
+        QProcess *first = nullptr;
+        if (c.opened) {
+            ASSERT_TRUE(writeLocation(path, false, {}, 0, 1));
+            first = &starts.start({path}, QString(), kill, QStringLiteral(ORVELLO_KILL_AT_CREATE));
+            window = waitForWindow(mainWindow);
+        } else {
+            first = &starts.start({}, QString(), kill, QStringLiteral(ORVELLO_KILL_AT_CREATE));
+            const QString dialog = waitForWindow(QStringLiteral("^Orvello - "));
+            ASSERT_FALSE(dialog.isEmpty());
+            typeKeys(dialog, QStringLiteral("ctrl+n"));
+            window = waitForWindow(QStringLiteral("^Controllers - Unsaved - Orvello \\[Primary Window\\]"));
+        }
+        ASSERT_FALSE(window.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+        const QString folder = workingFolderOf(starts);
+        ASSERT_FALSE(folder.isEmpty());
+        const QString database = folder + QStringLiteral("/archive.dreb");
+        const QDateTime before = headerTime(database);
+        ASSERT_FALSE(
+            duplicatePanorama(window, c.opened ? QStringLiteral("Dock.ovl") : QStringLiteral("Unsaved")).isEmpty());
+        ASSERT_TRUE(waitForAutosave(database, before)) << "no autosave";
+        if (c.opened) {
+            typeKeys(window, QStringLiteral("ctrl+s"));
+        } else {
+            typeKeys(window, QStringLiteral("ctrl+s"));
+            const QString dialog = waitForWindow(QStringLiteral("^Choose a disk location for this file$"));
+            ASSERT_FALSE(dialog.isEmpty());
+            run(QStringLiteral("xdotool"),
+                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog, QStringLiteral("type"),
+                 QStringLiteral("--delay"), QStringLiteral("20"), path});
+            typeKeys(dialog, QStringLiteral("Return"));
+        }
+        ASSERT_TRUE(OrvelloTest::waitForExit(*first, 60000)) << "the Save never reached the step";
+        EXPECT_EQ(first->exitStatus(), QProcess::CrashExit);
+        ASSERT_TRUE(QFileInfo::exists(path));
+
+        QProcess &second = starts.start({path});
+        bool asked = false;
+        const QString shown = waitForBoxOrWindow(kRecoverBox, mainWindow, &asked);
+        ASSERT_FALSE(shown.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(asked, c.asked);
+        if (asked)
+            typeKeys(shown, QStringLiteral("Return"));
+        const QString reopened = waitForWindow(mainWindow);
+        ASSERT_FALSE(reopened.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+        for (const QString &name : windowNames())
+            EXPECT_TRUE(name.startsWith(QLatin1String("Controllers - "))) << name.toStdString();
+        EXPECT_EQ(panoramasIn(workingFolderFor(starts, path) + QStringLiteral("/archive.dreb")), 2);
+        EXPECT_EQ(panoramasInFile(path), c.asked ? 1 : 2);
+        second.kill();
+        ASSERT_TRUE(OrvelloTest::waitForExit(second, 20000));
+    }
+}
+
+// The location's working folder cannot be read at the open after a kill
+// because the program has no descriptor left (a preloaded module makes the
+// opens of the database's header file fail so), once when the open checks
+// the work against its manifest and once when it loads it: the work is kept,
+// the user is told so (a screenshot), and the next start offers it and
+// Recover gives it.
+TEST_F(ProgramRecovery, WorkThatCannotBeReadForWantOfDescriptorsStaysForTheNextOpen)
+{
+    struct Case
+    {
+        const char *name;
+        // The check of the work reads the header file once; the load next.
+        const char *failFrom;
+        const char *shot;
+    };
+    const Case cases[] = {
+        {"the check", "1", "orvello_left_work_kept_unchecked"},
+        {"the load", "2", "orvello_left_work_kept"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Starts starts;
+        const QString path = starts.path(QStringLiteral("short.ovl"));
+        ASSERT_TRUE(writeLocation(path, false, {}, 0, 1));
+        const QString mainWindow = QStringLiteral("^Controllers - short\\.ovl - Orvello \\[Primary Window\\]");
+        QProcess &first = starts.start({path});
+        const QString window = waitForWindow(mainWindow);
+        ASSERT_FALSE(window.isEmpty());
+        const QString folder = workingFolderOf(starts);
+        const QString database = folder + QStringLiteral("/archive.dreb");
+        const QDateTime opened = headerTime(database);
+        ASSERT_FALSE(duplicatePanorama(window, QStringLiteral("short.ovl")).isEmpty());
+        ASSERT_TRUE(waitForAutosave(database, opened)) << "no autosave";
+        first.kill();
+        ASSERT_TRUE(OrvelloTest::waitForExit(first, 20000));
+
+        QProcess &short_ = starts.start({path}, QString(),
+                                        {QStringLiteral("ORVELLO_TEST_KILL_UNDER=") +
+                                             QFileInfo(starts.path(QStringLiteral("data"))).canonicalFilePath(),
+                                         QStringLiteral("ORVELLO_TEST_EMFILE_OPENING=.kiv_project"),
+                                         QStringLiteral("ORVELLO_TEST_EMFILE_FROM=") + QLatin1String(c.failFrom)},
+                                        QStringLiteral(ORVELLO_KILL_AT_CREATE));
+        const QString box = waitForWindow(QStringLiteral("^Open location$"));
+        ASSERT_FALSE(box.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(windows(kRecoverBox).isEmpty());
+        saveScreen(grabScreen().copy(windowGeometry(box)), QString::fromLatin1(c.shot));
+        typeKeys(box, QStringLiteral("Return"));
+        ASSERT_FALSE(waitForWindow(QStringLiteral("^Orvello - ")).isEmpty())
+            << windowNames().join(QStringLiteral(", ")).toStdString();
+        short_.kill();
+        ASSERT_TRUE(OrvelloTest::waitForExit(short_, 20000));
+        EXPECT_EQ(panoramasIn(database), 2);
+
+        QProcess &third = starts.start({path});
+        bool asked = false;
+        const QString shown = waitForBoxOrWindow(kRecoverBox, mainWindow, &asked);
+        ASSERT_TRUE(asked) << windowNames().join(QStringLiteral(", ")).toStdString();
+        typeKeys(shown, QStringLiteral("Return"));
+        const QString reopened = waitForWindow(mainWindow);
+        ASSERT_FALSE(reopened.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(panoramasIn(database), 2);
+        third.kill();
+        ASSERT_TRUE(OrvelloTest::waitForExit(third, 20000));
     }
 }
 

@@ -75,8 +75,9 @@ struct HeaderFile
 HeaderFile readHeaderFile(const QString &path)
 {
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QCoreApplication::translate("Stream", "Unable to open file").toStdString());
+        throw file_access_error(errno, QCoreApplication::translate("Stream", "Unable to open file").toStdString());
     DatabaseFiles::checkedFileSize(file, kMaxHeaderFileBytes);
     QDataStream in(&file);
     HeaderFile header;
@@ -129,7 +130,10 @@ QString loadFailureText(const std::exception &error, const QString &databasePath
             file = QDir(databasePath).relativeFilePath(read->path());
     } else if (const auto *read = dynamic_cast<const file_read_error *>(&error)) {
         file = QDir(databasePath).relativeFilePath(read->path());
-        reason = QString::fromUtf8(read->what());
+        // A reason of the system's that passes is the cause, not the
+        // reader's step it met.
+        reason = isPassingError(read->systemError()) ? FileUtils::systemErrorString(read->systemError())
+                                                     : QString::fromUtf8(read->what());
     } else if (const auto *stream = dynamic_cast<const stream_read_error *>(&error)) {
         reason =
             QCoreApplication::translate("Stream", "%1: %2").arg(QString::fromUtf8(stream->what()), stream->cause());
@@ -142,6 +146,22 @@ QString loadFailureText(const std::exception &error, const QString &databasePath
         reason = QString::fromUtf8(error.what());
     }
     return QCoreApplication::translate("Stream", "%1: %2").arg(file, reason);
+}
+
+// The errno of a load failure whose reason passes (see isPassingError), or 0
+// when the files themselves are at fault.
+int passingErrorOf(const std::exception &error)
+{
+    if (const int shortage = FileUtils::descriptorShortage())
+        return shortage;
+    if (dynamic_cast<const std::bad_alloc *>(&error))
+        return ENOMEM;
+    if (const auto *read = dynamic_cast<const file_read_error *>(&error); read && isPassingError(read->systemError()))
+        return read->systemError();
+    if (const auto *access = dynamic_cast<const file_access_error *>(&error);
+        access && isPassingError(access->systemError()))
+        return access->systemError();
+    return 0;
 }
 
 } // namespace
@@ -303,7 +323,8 @@ void Database::load(LoadRequest &request)
             const QString detail = loadFailureText(error, request.path);
             logLine(LogLevel::Error, "Loading %s failed: %s", qUtf8Printable(request.path), qUtf8Printable(detail));
             const auto *archiveError = dynamic_cast<const archive_exception *>(&error);
-            throw load_exception(m_id, detail, archiveError ? archiveError->arrayId() : noObjectId);
+            throw load_exception(m_id, detail, archiveError ? archiveError->arrayId() : noObjectId,
+                                 passingErrorOf(error));
         }
     }
 
@@ -365,6 +386,8 @@ void Database::loadExisting(LoadRequest &request)
     HeaderFile header;
     try {
         header = readHeaderFile(headerPath);
+    } catch (const file_access_error &error) {
+        throw file_read_error(headerPath, error.what(), error.systemError());
     } catch (const std::runtime_error &error) {
         throw file_read_error(headerPath, error.what());
     }

@@ -52,7 +52,13 @@ QByteArray readBounded(QFile &file, qint64 size)
     QByteArray data(size, Qt::Uninitialized);
     qint64 done = 0;
     while (done < size) {
+        errno = 0;
         const qint64 count = file.read(data.data() + done, size - done);
+        if (count < 0 && isPassingError(errno))
+            throw file_access_error(
+                errno, QCoreApplication::translate("Stream", "%1: %2")
+                           .arg(QCoreApplication::translate("Stream", "Error reading from file"), file.errorString())
+                           .toStdString());
         if (count <= 0)
             throw stream_read_error(QCoreApplication::translate("Stream", "Error reading from file").toStdString(),
                                     count < 0 ? file.errorString() : StreamFailure::endsEarly());
@@ -136,7 +142,9 @@ void readStreamFile(Array &array, const QString &path, bool binary, uint16_t exp
         throw;
     } catch (const std::bad_alloc &) {
         throw file_read_error(
-            path, QCoreApplication::translate("Stream", "Not enough memory to read the file").toStdString());
+            path, QCoreApplication::translate("Stream", "Not enough memory to read the file").toStdString(), ENOMEM);
+    } catch (const file_access_error &error) {
+        throw file_read_error(path, error.what(), error.systemError());
     } catch (const archive_exception &error) {
         throw file_read_error(
             path, (error.cause().isEmpty() ? archive_exception::errorText(error.code()) : error.cause()).toStdString());
@@ -314,8 +322,9 @@ std::unique_ptr<InStream> openInput(const QString &path, bool binary, uint16_t s
     if (!file.exists())
         throw std::runtime_error(
             QCoreApplication::translate("Stream", "Unable to open file, file doesn't exist").toStdString());
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QCoreApplication::translate("Stream", "Unable to open file").toStdString());
+        throw file_access_error(errno, QCoreApplication::translate("Stream", "Unable to open file").toStdString());
     const qint64 size = checkedFileSize(file, maxBytes);
     if (binary) {
         // Read whole: the stream checks every length it reads against what is

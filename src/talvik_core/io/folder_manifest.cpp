@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,14 +27,22 @@ QString tr(const char *text)
     return QCoreApplication::translate("FolderManifest", text);
 }
 
-std::optional<QByteArray> digestOf(const QString &path)
+std::optional<QByteArray> digestOf(const QString &path, int *systemError = nullptr)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (systemError)
+            *systemError = errno;
         return std::nullopt;
+    }
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
+    errno = 0;
+    if (!hash.addData(&file)) {
+        if (systemError)
+            *systemError = errno;
         return std::nullopt;
+    }
     return hash.result().toHex();
 }
 
@@ -127,7 +138,9 @@ bool FolderManifest::write(const QString &path) const
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
     const QByteArray body = text() + kEndKey + identity() + '\n';
-    return file.write(body) == body.size() && file.flush();
+    // Its own data sync: the folder's flush that follows names it, but only
+    // a file whose data was synced is sure to hold it after a power loss.
+    return file.write(body) == body.size() && file.flush() && ::fdatasync(file.handle()) == 0;
 }
 
 std::optional<FolderManifest> FolderManifest::read(const QString &path)
@@ -175,8 +188,10 @@ std::optional<FolderManifest> FolderManifest::read(const QString &path)
     return manifest;
 }
 
-QStringList FolderManifest::differences(const QString &folder, const QStringList &skip) const
+QStringList FolderManifest::differences(const QString &folder, const QStringList &skip, int *systemError) const
 {
+    if (systemError)
+        *systemError = 0;
     QStringList found;
     std::map<QString, QFileInfo> present = filesBelow(folder, skip);
     for (const auto &[relative, entry] : m_entries) {
@@ -191,10 +206,13 @@ QStringList FolderManifest::differences(const QString &folder, const QStringList
             found.append(tr("%1 is no longer a file.").arg(relative));
         } else if (info.size() != entry.size) {
             found.append(tr("%1 holds %2 bytes; the save left %3.").arg(relative).arg(info.size()).arg(entry.size));
-        } else if (const std::optional<QByteArray> digest = digestOf(info.filePath()); !digest) {
+        } else if (int error = 0; const std::optional<QByteArray> digest = digestOf(info.filePath(), &error)) {
+            if (*digest != entry.digest)
+                found.append(tr("%1 is not what the save left.").arg(relative));
+        } else {
             found.append(tr("%1 cannot be read.").arg(relative));
-        } else if (*digest != entry.digest) {
-            found.append(tr("%1 is not what the save left.").arg(relative));
+            if (systemError && *systemError == 0)
+                *systemError = error;
         }
     }
     for (const auto &[relative, info] : present)

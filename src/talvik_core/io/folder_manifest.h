@@ -53,13 +53,16 @@ public:
     // nullopt when the file is missing, cut, zeroed or not a manifest.
     static std::optional<FolderManifest> read(const QString &path);
 
-    // Written through a plain file: the save that writes it flushes it with
-    // the rest and makes it visible by the same rename.
+    // Written through a plain file whose data is synced before it returns;
+    // the save that writes it flushes the folder that names it with the
+    // rest and makes it visible by the same rename.
     bool write(const QString &path) const;
 
     // What folder holds that this manifest does not say, one sentence per
     // file, for people; empty when it holds exactly what the save left.
-    QStringList differences(const QString &folder, const QStringList &skip) const;
+    // systemError, when given, gets the errno of the first file that the
+    // system would not let be read (0 when none).
+    QStringList differences(const QString &folder, const QStringList &skip, int *systemError = nullptr) const;
 
     const QDateTime &savedAt() const { return m_savedAt; }
     const std::map<QString, Entry> &entries() const { return m_entries; }

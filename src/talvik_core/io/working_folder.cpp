@@ -182,21 +182,30 @@ QString recordPathOf(const QString &folder)
 constexpr char kRecordMagic[] = "working-folder 1";
 constexpr char kOpenedKey[] = "opened ";
 constexpr char kPackedKey[] = "packed ";
+constexpr char kPendingKey[] = "pending ";
 
 // What the working folder's record says: that the open which made the
 // folder completed (its mere presence), and which save of the contents the
-// packed file holds, when the file was written from the folder since.
+// packed file holds, when the file was written from the folder since. A
+// save of the file records, before its file takes the document's name,
+// which save of the contents that file holds and the file's identity
+// (pending, pendingFile): whoever finds the record later tells by the file
+// at the name whether that step happened.
 struct FolderRecord
 {
     QDateTime opened;
     QByteArray packed;
+    QByteArray pending;
+    QByteArray pendingFile;
 };
 
 QByteArray recordText(const FolderRecord &record)
 {
-    const QByteArray body = QByteArray(kRecordMagic) + '\n' + kOpenedKey +
-                            record.opened.toUTC().toString(Qt::ISODateWithMs).toLatin1() + '\n' + kPackedKey +
-                            (record.packed.isEmpty() ? QByteArray("-") : record.packed) + '\n';
+    QByteArray body = QByteArray(kRecordMagic) + '\n' + kOpenedKey +
+                      record.opened.toUTC().toString(Qt::ISODateWithMs).toLatin1() + '\n' + kPackedKey +
+                      (record.packed.isEmpty() ? QByteArray("-") : record.packed) + '\n';
+    if (!record.pending.isEmpty() && !record.pendingFile.isEmpty())
+        body += kPendingKey + record.pending + ' ' + record.pendingFile + '\n';
     return body + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n';
 }
 
@@ -208,11 +217,13 @@ std::optional<FolderRecord> readRecord(const QString &folder)
     if (!file.open(QIODevice::ReadOnly) || file.size() > 4096)
         return std::nullopt;
     const QList<QByteArray> lines = file.readAll().split('\n');
-    if (lines.size() != 5 || !lines.at(4).isEmpty() || lines.at(0) != kRecordMagic ||
-        !lines.at(1).startsWith(kOpenedKey) || !lines.at(2).startsWith(kPackedKey))
+    const qsizetype count = lines.size();
+    if ((count != 5 && count != 6) || !lines.last().isEmpty() || lines.at(0) != kRecordMagic ||
+        !lines.at(1).startsWith(kOpenedKey) || !lines.at(2).startsWith(kPackedKey) ||
+        (count == 6 && !lines.at(3).startsWith(kPendingKey)))
         return std::nullopt;
-    const QByteArray body = lines.mid(0, 3).join('\n') + '\n';
-    if (lines.at(3) != QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex())
+    const QByteArray body = lines.mid(0, count - 2).join('\n') + '\n';
+    if (lines.at(count - 2) != QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex())
         return std::nullopt;
     FolderRecord record;
     record.opened =
@@ -222,7 +233,58 @@ std::optional<FolderRecord> readRecord(const QString &folder)
         return std::nullopt;
     if (packed != "-")
         record.packed = packed;
+    if (count == 6) {
+        const QList<QByteArray> pending = lines.at(3).mid(int(sizeof kPendingKey) - 1).split(' ');
+        if (pending.size() != 2 || pending.at(0).isEmpty() || pending.at(1).isEmpty())
+            return std::nullopt;
+        record.pending = pending.at(0);
+        record.pendingFile = pending.at(1);
+    }
     return record;
+}
+
+// The identity of the file a descriptor or a name leads to: device, inode,
+// size and modification time. A rename keeps all four; another file at the
+// name, or the same one written since, has others.
+QByteArray identityOf(const struct stat &status)
+{
+    return QByteArray::number(quint64(status.st_dev)) + ':' + QByteArray::number(quint64(status.st_ino)) + ':' +
+           QByteArray::number(qint64(status.st_size)) + ':' + QByteArray::number(qint64(status.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(qint64(status.st_mtim.tv_nsec));
+}
+
+QByteArray fileIdentity(const QString &path)
+{
+    struct stat status
+    {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return QByteArray();
+    return identityOf(status);
+}
+
+QByteArray openFileIdentity(int fd)
+{
+    struct stat status
+    {};
+    if (fd < 0 || ::fstat(fd, &status) != 0)
+        return QByteArray();
+    return identityOf(status);
+}
+
+// Which save of the contents the file at path holds by the record: the
+// pending one when the file there is the one its save was writing.
+QByteArray heldSave(const FolderRecord &record, const QString &path)
+{
+    if (!record.pending.isEmpty() && fileIdentity(path) == record.pendingFile)
+        return record.pending;
+    return record.packed;
+}
+
+bool syncFolderOf(const QString &path)
+{
+    const Os::FileDescriptor fd(
+        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.isValid() && ::fsync(fd.get()) == 0;
 }
 
 // Written and flushed as a database save writes its files: a kill or power
@@ -295,6 +357,13 @@ void removeComparisonLeftovers(const QString &packedFolderName)
     }
 }
 
+// Whether the name is a symbolic link that leads to the folder.
+bool isLinkTo(const QString &link, const QString &folder)
+{
+    const QFileInfo info(link);
+    return info.isSymLink() && !folder.isEmpty() && info.canonicalFilePath() == QFileInfo(folder).canonicalFilePath();
+}
+
 } // namespace
 
 WorkingFolder::WorkingFolder(int keepOnClose, int keepCount) : m_keepCount(keepCount), m_keepOnClose(keepOnClose)
@@ -325,12 +394,18 @@ WorkingFolder::~WorkingFolder()
         removeRecord(m_workingFolder);
     if (!m_renameTarget.isEmpty()) {
         releaseLock();
+        // The name the folder had from the save that gave the document its
+        // path leads here: the folder itself takes it now.
+        if (isLinkTo(m_renameTarget, m_workingFolder))
+            QFile::remove(m_renameTarget);
         // Never onto an existing folder: that one belongs to someone else.
-        if (!QFileInfo::exists(m_renameTarget))
+        if (!QFileInfo::exists(m_renameTarget) && !QFileInfo(m_renameTarget).isSymLink())
             QDir().rename(m_workingFolder, m_renameTarget);
         return;
     }
     if (m_keepOnClose == 0) {
+        if (isLinkTo(m_nameLink, m_workingFolder))
+            QFile::remove(m_nameLink);
         FreeFolder folder{m_workingFolder, std::move(m_lock)};
         removeFreeFolder(folder);
     }
@@ -452,11 +527,20 @@ void WorkingFolder::cleanUp(const QString &base)
     }
 
     while (!dated.empty() && dated.size() >= std::size_t(std::max(m_keepCount, 0))) {
+        logUnclaimedWork(dated.begin()->second.path);
         removeFreeFolder(dated.begin()->second);
         dated.erase(dated.begin());
     }
-    for (FreeFolder &folder : undated)
+    for (FreeFolder &folder : undated) {
+        logUnclaimedWork(folder.path);
         removeFreeFolder(folder);
+    }
+    // Names that led to folders removed since.
+    const QFileInfoList links = QDir(base).entryInfoList(QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &link : links) {
+        if (link.isSymLink() && !link.exists())
+            QFile::remove(link.absoluteFilePath());
+    }
     // The trial locks of the folders kept are released as `dated` goes.
 }
 
@@ -543,7 +627,7 @@ bool WorkingFolder::createForProject(const QUuid &uuid, const QString &projectPa
     m_projectPath = projectPath;
     m_workingFolder = folder;
     m_holdsDocument = true;
-    writeRecord(folder, {QDateTime::currentDateTimeUtc(), {}});
+    writeRecord(folder, {QDateTime::currentDateTimeUtc(), {}, {}, {}});
     return true;
 }
 
@@ -567,10 +651,13 @@ std::optional<WorkingFolder::LeftWork> WorkingFolder::examineLeftWork(const QStr
     if (!manifest) {
         work.problems.append(tr("The record of the last automatic save, %1, cannot be read.").arg(manifestName));
     } else {
-        if (manifest->identity() == record->packed)
+        if (manifest->identity() == heldSave(*record, path))
             return std::nullopt;
         work.changedTime = manifest->savedAt().toLocalTime();
-        work.problems = manifest->differences(manifestInfo.absolutePath(), {manifestInfo.fileName()});
+        int unreadable = 0;
+        work.problems = manifest->differences(manifestInfo.absolutePath(), {manifestInfo.fileName()}, &unreadable);
+        if (FileUtils::isPassingError(unreadable))
+            work.passingError = unreadable;
         const QString contents = QFileInfo(manifestName).path();
         if (contents != QLatin1String("."))
             for (QString &problem : work.problems)
@@ -597,7 +684,8 @@ int WorkingFolder::expandOver(QFile &file, const QString &folder, ProgressTracke
 
 int WorkingFolder::expandInto(QFile &file, const QString &folder, ProgressTracker *progress)
 {
-    const bool expanded = expand(file, folder, progress) && writeRecord(folder, {QDateTime::currentDateTimeUtc(), {}});
+    const bool expanded =
+        expand(file, folder, progress) && writeRecord(folder, {QDateTime::currentDateTimeUtc(), {}, {}, {}});
     m_projectPath = file.fileName();
     m_workingFolder = folder;
     file.close();
@@ -636,6 +724,9 @@ int WorkingFolder::open(const QString &path, ProgressTracker *progress)
     m_recoveredWork = false;
     m_leftWork.reset();
     m_holdsDocument = false;
+    m_renameTarget.clear();
+    m_nameLink.clear();
+    m_leftWorkKept = false;
     const QString base = projectsBase();
     if (base.isEmpty())
         return OpenFailed;
@@ -645,8 +736,25 @@ int WorkingFolder::open(const QString &path, ProgressTracker *progress)
     if (const int result = openFile(file, path); result != Opened)
         return result;
 
-    const QString folder = base + folderName(path, uuid());
+    const QString named = base + folderName(path, uuid());
+    QString folder = named;
+    // A folder that got the name while it was open (its first save) is
+    // known by it through a link until it is closed: it opens under its own
+    // name and takes this one at the close.
+    if (const QFileInfo link(named); link.isSymLink()) {
+        const QFileInfo real(link.canonicalFilePath());
+        if (!link.canonicalFilePath().isEmpty() && real.isDir() && real.absolutePath() == QDir(base).canonicalPath()) {
+            folder = base + real.fileName();
+            m_renameTarget = named;
+            m_nameLink = named;
+        } else {
+            logLine(LogLevel::Notice, "Removed %s, a link to a working folder that is gone", qUtf8Printable(named));
+            QFile::remove(named);
+        }
+    }
     if (!QFileInfo(folder).isDir()) {
+        if (offerUnnamedFolder(path, base, named))
+            return Opened;
         cleanUp(base);
         if (!createAndLock(folder))
             return OpenFailed;
@@ -667,9 +775,62 @@ int WorkingFolder::open(const QString &path, ProgressTracker *progress)
         m_leftWork = std::move(work);
         return Opened;
     }
-    if (work)
+    if (work) {
+        // A check that could not read the files for a reason that passes
+        // (no descriptor or memory to spare) says nothing of them: the
+        // folder stays as it is for the next open.
+        const int passing = work->passingError ? work->passingError : FileUtils::descriptorShortage();
+        if (passing) {
+            m_lastError = errnoText(passing);
+            m_leftWorkKept = true;
+            logLine(LogLevel::Warning, "%s is left as it is for the next open: %s", qUtf8Printable(folder),
+                    qUtf8Printable(m_lastError));
+            releaseLock();
+            return OpenFailed;
+        }
         reportUnrecoverableWork(path, work->changedTime, work->problems);
+    }
     return expandOver(file, folder, progress);
+}
+
+bool WorkingFolder::offerUnnamedFolder(const QString &path, const QString &base, const QString &named)
+{
+    // Earlier versions named a new document's folder after the document's
+    // path only at its close: one that a crash ended after the first save
+    // left its work under the bare UUID.
+    const QString unnamed = base + folderName(QString(), uuid());
+    if (uuid().isNull() || unnamed == named || !QFileInfo(unnamed).isDir() || QFileInfo(unnamed).isSymLink())
+        return false;
+    TrialLock trial = tryTrialLock(unnamed);
+    if (!trial.free || !trial.lock)
+        return false;
+    std::optional<LeftWork> work = examineLeftWork(path, unnamed);
+    if (!work)
+        return false;
+    if (!work->problems.isEmpty()) {
+        logLine(LogLevel::Notice, "The work in %s is not offered for %s, since it is no longer whole; it is kept",
+                qUtf8Printable(unnamed), qUtf8Printable(path));
+        return false;
+    }
+    m_lock = std::move(trial.lock);
+    m_projectPath = path;
+    m_workingFolder = unnamed;
+    m_renameTarget = named;
+    m_leftWork = std::move(work);
+    return true;
+}
+
+void WorkingFolder::logUnclaimedWork(const QString &folder)
+{
+    const QString manifestName = contentsManifest();
+    const std::optional<FolderRecord> record = readRecord(folder);
+    if (manifestName.isEmpty() || !record)
+        return;
+    const std::optional<FolderManifest> manifest = FolderManifest::read(folder + QLatin1Char('/') + manifestName);
+    if (!manifest || manifest->identity() == record->packed || manifest->identity() == record->pending)
+        return;
+    logLine(LogLevel::Notice, "Removing %s, which held work saved at %s that no open of its file took up",
+            qUtf8Printable(folder), qUtf8Printable(manifest->savedAt().toString(Qt::ISODateWithMs)));
 }
 
 bool WorkingFolder::askAboutLeftWork()
@@ -730,25 +891,94 @@ bool WorkingFolder::save(const QString &path, ProgressTracker *progress)
         return false;
     }
 
+    // The document's own file: from the moment it takes the name, it holds
+    // the contents as their last save left them, and that save is no work
+    // to recover any more. The record says so before the rename, naming
+    // the file that is about to hold it; and the folder has the name that
+    // the next open of the path looks for, so that the work of a kill
+    // after this save is found.
+    const bool ownFile = m_holdsDocument && (m_projectPath.isEmpty() || path == m_projectPath);
+    std::optional<FolderRecord> record;
+    QByteArray held;
+    bool linked = false;
+    if (ownFile) {
+        record = readRecord(m_workingFolder);
+        held = savedContents();
+        const QByteArray staged = file.device().flush() ? openFileIdentity(int(file.device().handle())) : QByteArray();
+        if (record && !held.isEmpty() && !staged.isEmpty())
+            writeRecord(m_workingFolder, {record->opened, record->packed, held, staged});
+        linked = takeNameFor(path);
+    }
+
     if (!file.commit()) {
         m_lastError = tr("Failed to save file: %1").arg(file.errorString());
+        if (ownFile) {
+            if (record)
+                writeRecord(m_workingFolder, {record->opened, record->packed, {}, {}});
+            if (linked) {
+                QFile::remove(m_nameLink);
+                m_nameLink.clear();
+            }
+        }
         return false;
     }
-    // The document's own file now holds the contents as their last save
-    // left them: that save is no work to recover any more.
-    if (m_holdsDocument && (m_projectPath.isEmpty() || path == m_projectPath))
-        recordPacked();
+    if (ownFile)
+        writeRecord(m_workingFolder, {record ? record->opened : QDateTime::currentDateTimeUtc(), held, {}, {}});
     return true;
 }
 
-void WorkingFolder::recordPacked()
+QByteArray WorkingFolder::savedContents() const
 {
-    const std::optional<FolderRecord> record = readRecord(m_workingFolder);
-    FolderRecord packed{record ? record->opened : QDateTime::currentDateTimeUtc(), {}};
-    if (const QString manifestName = contentsManifest(); !manifestName.isEmpty()) {
-        if (const std::optional<FolderManifest> manifest =
-                FolderManifest::read(m_workingFolder + QLatin1Char('/') + manifestName))
-            packed.packed = manifest->identity();
+    const QString manifestName = contentsManifest();
+    if (manifestName.isEmpty())
+        return QByteArray();
+    const std::optional<FolderManifest> manifest =
+        FolderManifest::read(m_workingFolder + QLatin1Char('/') + manifestName);
+    return manifest ? manifest->identity() : QByteArray();
+}
+
+bool WorkingFolder::takeNameFor(const QString &path)
+{
+    const QString base = projectsBase();
+    if (base.isEmpty() || m_workingFolder.isEmpty())
+        return false;
+    const QString target = base + folderName(path, uuid());
+    if (QFileInfo(target).absoluteFilePath() == QFileInfo(m_workingFolder).absoluteFilePath())
+        return false;
+    if (isLinkTo(target, m_workingFolder)) {
+        m_nameLink = target;
+        return false;
     }
-    writeRecord(m_workingFolder, packed);
+    // Whatever holds the name now belongs to a file that this save replaces,
+    // unless a running instance holds it.
+    const QFileInfo existing(target);
+    if (existing.isSymLink() || (existing.exists() && !existing.isDir())) {
+        QFile::remove(target);
+    } else if (existing.exists()) {
+        TrialLock trial = tryTrialLock(target);
+        if (!trial.free) {
+            logLine(LogLevel::Warning,
+                    "%s is held by another instance: the working folder %s takes that name only when it is closed",
+                    qUtf8Printable(target), qUtf8Printable(m_workingFolder));
+            return false;
+        }
+        logLine(LogLevel::Notice, "Removed %s: its file %s is being replaced", qUtf8Printable(target),
+                qUtf8Printable(path));
+        FreeFolder folder{target, std::move(trial.lock)};
+        removeFreeFolder(folder);
+    }
+    // The folder keeps its own name while it is open (everything that works
+    // in it knows it by that name); the name the open looks for leads to it
+    // until the folder takes it at the close.
+    const QByteArray linkTarget = QFile::encodeName(QFileInfo(m_workingFolder).fileName());
+    if (::symlink(linkTarget.constData(), QFile::encodeName(target).constData()) != 0 || !syncFolderOf(target)) {
+        const int code = errno;
+        logLine(LogLevel::Error, "Cannot give the working folder %s the name %s: %s", qUtf8Printable(m_workingFolder),
+                qUtf8Printable(target), qUtf8Printable(errnoText(code)));
+        if (QFileInfo(target).isSymLink())
+            QFile::remove(target);
+        return false;
+    }
+    m_nameLink = target;
+    return true;
 }

@@ -30,6 +30,11 @@ class ProgressTracker;
 // about work that an instance which ended without closing the document left
 // in its working folder (confirmRecover).
 //
+// The folder has the name that the next open of the document's file looks
+// for from the save that gave the document that file on: while it stays
+// open under the name it was made with, that name is a link to it, and the
+// folder takes the name itself at the close.
+//
 // Whether a working folder holds such work is known, not guessed: the open
 // that made the folder records that it completed (the record file, written
 // and flushed after the unpack), the document's own saves into the folder
@@ -75,7 +80,8 @@ public:
     WorkingFolder &operator=(const WorkingFolder &) = delete;
 
     // Records a new file path for the document; the working folder takes the
-    // matching name when the document is destroyed.
+    // matching name when the document is destroyed. (A save to the path has
+    // given it that name already, as a link to it: see save.)
     virtual void setProjectPath(const QString &path);
 
     // --- Hooks -----------------------------------------------------------
@@ -127,6 +133,9 @@ public:
     // not this document's, and destroying the document leaves it as it was.
     int open(const QString &path, ProgressTracker *progress);
     bool hasLeftWork() const { return m_leftWork.has_value(); }
+    // Whether the last open failed because the work left in the folder
+    // could not be checked now (lastError says why): it stays as it is.
+    bool leftWorkKept() const { return m_leftWorkKept; }
     // confirmRecover with the file's and the work's times.
     bool askAboutLeftWork();
     void keepLeftWork();
@@ -137,7 +146,10 @@ public:
     // document has changes to save.
     bool openedRecoveredWork() const { return m_recoveredWork; }
     // Writes header and packed contents to path through a save file: the
-    // file at path is replaced only when everything was written.
+    // file at path is replaced only when everything was written. A save of
+    // the document's own file records which save of the contents the file
+    // holds as one step with the file's rename (see FolderRecord), and gives
+    // the folder the name that the next open of the path looks for.
     bool save(const QString &path, ProgressTracker *progress);
 
     const QString &lastError() const { return m_lastError; }
@@ -175,6 +187,9 @@ private:
         QDateTime changedTime;
         // Empty when the folder is as the save left it.
         QStringList problems;
+        // The errno when a file could not be read for a reason that passes:
+        // the check itself did not complete.
+        int passingError = 0;
     };
     // What an ended instance saved in the folder, if anything.
     std::optional<LeftWork> examineLeftWork(const QString &path, const QString &folder);
@@ -185,8 +200,20 @@ private:
     int expandInto(QFile &file, const QString &folder, ProgressTracker *progress);
     // The same over a folder that holds an earlier open's contents.
     int expandOver(QFile &file, const QString &folder, ProgressTracker *progress);
-    // After the document's file was written from the folder.
-    void recordPacked();
+    // The identity of the manifest of the contents' last save, empty when
+    // there is none.
+    QByteArray savedContents() const;
+    // Gives the folder, while it stays open under its own name, the name
+    // that the next open of path looks for; true when that name was made
+    // now. The folder takes it at the close when the document's path is
+    // set to path (the rename target).
+    bool takeNameFor(const QString &path);
+    // A folder of this document's UUID without a path in its name that
+    // holds whole work which the file at path does not: left as it is, to
+    // be offered (hasLeftWork), and named after the path at the close.
+    bool offerUnnamedFolder(const QString &path, const QString &base, const QString &named);
+    // Says in the log that a folder about to be removed holds work.
+    void logUnclaimedWork(const QString &folder);
 
     QString m_lastError;
     int m_keepCount;
@@ -194,9 +221,12 @@ private:
     QString m_projectPath;
     QString m_workingFolder;
     QString m_renameTarget;
+    // The name a save gave the folder as a link to it (see takeNameFor).
+    QString m_nameLink;
     std::unique_ptr<QLockFile> m_lock;
     std::chrono::milliseconds m_lockWait = kDefaultLockWait;
     bool m_recoveredWork = false;
+    bool m_leftWorkKept = false;
     std::optional<LeftWork> m_leftWork;
     // The folder holds this document: its record goes when it is closed.
     bool m_holdsDocument = false;

@@ -11,6 +11,17 @@
 //                               line, before it is created
 //   ORVELLO_TEST_DROP_FLUSHES   "1": fsync, fdatasync, syncfs and
 //                               sync_file_range do nothing
+//   ORVELLO_TEST_COUNT_FROM    a path: creations are counted only from the
+//                               first creation of that path on, which is
+//                               the first counted
+//   ORVELLO_TEST_COUNT_REPLACING "1": a rename onto an existing name counts
+//                               as a creation too (the step of a save that
+//                               replaces a file or a folder)
+//   ORVELLO_TEST_EMFILE_OPENING a name: opens of existing files of that name
+//                               below ORVELLO_TEST_KILL_UNDER fail with
+//                               EMFILE, as when the process has no
+//                               descriptor left, from the
+//   ORVELLO_TEST_EMFILE_FROM    n-th such open on (1 when unset)
 // Without the variables every call passes untouched.
 
 #include <atomic>
@@ -41,6 +52,10 @@ struct Settings
     long killAt = 0;
     std::string log;
     bool dropFlushes = false;
+    bool countReplacing = false;
+    std::string failName;
+    long failFrom = 1;
+    std::string countFrom;
 };
 
 const Settings &settings()
@@ -55,12 +70,21 @@ const Settings &settings()
             s.log = log;
         if (const char *drop = std::getenv("ORVELLO_TEST_DROP_FLUSHES"))
             s.dropFlushes = std::strcmp(drop, "1") == 0;
+        if (const char *replacing = std::getenv("ORVELLO_TEST_COUNT_REPLACING"))
+            s.countReplacing = std::strcmp(replacing, "1") == 0;
+        if (const char *from = std::getenv("ORVELLO_TEST_COUNT_FROM"))
+            s.countFrom = from;
+        if (const char *name = std::getenv("ORVELLO_TEST_EMFILE_OPENING"))
+            s.failName = name;
+        if (const char *from = std::getenv("ORVELLO_TEST_EMFILE_FROM"))
+            s.failFrom = std::strtol(from, nullptr, 10);
         return s;
     }();
     return read;
 }
 
 std::atomic<long> creations{0};
+std::atomic<bool> counting{false};
 
 // The absolute path a call names, relative paths taken from the folder
 // descriptor (or the current folder).
@@ -92,13 +116,13 @@ bool exists(const std::string &path)
     return ::lstat(path.c_str(), &status) == 0;
 }
 
-void beforeCreating(int folder, const char *path)
+void beforeCreating(int folder, const char *path, bool replacing = false)
 {
     const Settings &s = settings();
     if (s.under.empty())
         return;
     const std::string absolute = absolutePath(folder, path);
-    if (absolute.compare(0, s.under.size(), s.under) != 0 || exists(absolute))
+    if (absolute.compare(0, s.under.size(), s.under) != 0 || (exists(absolute) && !(replacing && s.countReplacing)))
         return;
     if (!s.log.empty()) {
         static const auto realOpen = nextDefinition<int (*)(const char *, int, ...)>("open");
@@ -109,11 +133,35 @@ void beforeCreating(int folder, const char *path)
             ::close(fd);
         }
     }
+    if (!s.countFrom.empty() && !counting) {
+        if (absolute != s.countFrom)
+            return;
+        counting = true;
+    }
     if (s.killAt > 0 && ++creations == s.killAt) {
         ::kill(::getpid(), SIGKILL);
         for (;;)
             ::pause();
     }
+}
+
+std::atomic<long> namedOpens{0};
+
+// Whether this open is to fail with EMFILE (see ORVELLO_TEST_EMFILE_OPENING).
+bool failsForWantOfDescriptors(int folder, const char *path, int flags)
+{
+    const Settings &s = settings();
+    if (s.failName.empty() || s.under.empty() || (flags & O_CREAT) != 0 || !path)
+        return false;
+    const std::string absolute = absolutePath(folder, path);
+    const std::size_t slash = absolute.rfind('/');
+    const std::string name = slash == std::string::npos ? absolute : absolute.substr(slash + 1);
+    if (name != s.failName || absolute.compare(0, s.under.size(), s.under) != 0 || !exists(absolute))
+        return false;
+    if (++namedOpens < s.failFrom)
+        return false;
+    errno = EMFILE;
+    return true;
 }
 
 mode_t modeArgument(int flags, va_list arguments)
@@ -134,6 +182,8 @@ ORVELLO_EXPORT int open(const char *path, int flags, ...)
     va_end(arguments);
     if (flags & O_CREAT)
         beforeCreating(AT_FDCWD, path);
+    if (failsForWantOfDescriptors(AT_FDCWD, path, flags))
+        return -1;
     return real(path, flags, mode);
 }
 
@@ -146,6 +196,8 @@ ORVELLO_EXPORT int open64(const char *path, int flags, ...)
     va_end(arguments);
     if (flags & O_CREAT)
         beforeCreating(AT_FDCWD, path);
+    if (failsForWantOfDescriptors(AT_FDCWD, path, flags))
+        return -1;
     return real(path, flags, mode);
 }
 
@@ -158,6 +210,8 @@ ORVELLO_EXPORT int openat(int folder, const char *path, int flags, ...)
     va_end(arguments);
     if (flags & O_CREAT)
         beforeCreating(folder, path);
+    if (failsForWantOfDescriptors(folder, path, flags))
+        return -1;
     return real(folder, path, flags, mode);
 }
 
@@ -170,6 +224,8 @@ ORVELLO_EXPORT int openat64(int folder, const char *path, int flags, ...)
     va_end(arguments);
     if (flags & O_CREAT)
         beforeCreating(folder, path);
+    if (failsForWantOfDescriptors(folder, path, flags))
+        return -1;
     return real(folder, path, flags, mode);
 }
 
@@ -232,14 +288,14 @@ ORVELLO_EXPORT int linkat(int fromFolder, const char *from, int folder, const ch
 ORVELLO_EXPORT int rename(const char *from, const char *path) noexcept
 {
     static const auto real = nextDefinition<int (*)(const char *, const char *)>("rename");
-    beforeCreating(AT_FDCWD, path);
+    beforeCreating(AT_FDCWD, path, true);
     return real(from, path);
 }
 
 ORVELLO_EXPORT int renameat(int fromFolder, const char *from, int folder, const char *path) noexcept
 {
     static const auto real = nextDefinition<int (*)(int, const char *, int, const char *)>("renameat");
-    beforeCreating(folder, path);
+    beforeCreating(folder, path, true);
     return real(fromFolder, from, folder, path);
 }
 
@@ -247,7 +303,7 @@ ORVELLO_EXPORT int renameat2(int fromFolder, const char *from, int folder, const
                              unsigned int flags) noexcept
 {
     static const auto real = nextDefinition<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
-    beforeCreating(folder, path);
+    beforeCreating(folder, path, true);
     return real(fromFolder, from, folder, path, flags);
 }
 

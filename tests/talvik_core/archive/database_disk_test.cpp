@@ -8,6 +8,7 @@
 #include "talvik_core/core/progress_tracker.h"
 
 #include <orvello_test/child_process.h>
+#include <orvello_test/descriptors_used_up.h>
 #include <orvello_test/log_capture.h>
 #include <orvello_test/temp_dir.h>
 
@@ -694,6 +695,40 @@ TEST(DatabaseDisk, AFailedLoadNamesTheFileAndTheReason)
             EXPECT_EQ(error.code(), Error::FileOpenError);
             EXPECT_EQ(error.detail(), c.detail) << error.detail().toStdString();
         }
+    }
+}
+
+// A load that fails for a reason that passes (the process has no
+// descriptor left) says so and carries the system's error, so that work
+// that is whole is not taken for damaged; a damaged file carries none.
+TEST(DatabaseDisk, ALoadFailingForWantOfDescriptorsSaysSoAndIsNoDamage)
+{
+    OrvelloTest::TempDir dir;
+    const QString folder = dir.filePath("db");
+    saveFilled(folder);
+    {
+        ScopedDatabase loaded;
+        const OrvelloTest::DescriptorsUsedUp usedUp;
+        ASSERT_TRUE(usedUp.lowered());
+        try {
+            loadExisting(loaded.id(), folder);
+            ADD_FAILURE() << "the load succeeded";
+        } catch (const Archive::load_exception &error) {
+            EXPECT_EQ(error.passingError(), EMFILE);
+            EXPECT_TRUE(error.detail().contains("Too many open files")) << error.detail().toStdString();
+        }
+    }
+    {
+        QFile file(folder + "/entries.vesk");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not a stream at all");
+    }
+    ScopedDatabase loaded;
+    try {
+        loadExisting(loaded.id(), folder);
+        ADD_FAILURE() << "the load succeeded";
+    } catch (const Archive::load_exception &error) {
+        EXPECT_EQ(error.passingError(), 0);
     }
 }
 

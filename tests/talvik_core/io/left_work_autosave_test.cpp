@@ -73,7 +73,194 @@ QStringList slotLines(uint32_t databaseId)
     return 1;
 });
 
+// A session that ends in a Save of its file: the location opened (or, with
+// "first", made new and never saved), a change autosaved, and then the
+// Save: another change, the database saved, the file written. A first Save
+// is followed by one more change and its autosave. Every state the
+// database reached is printed, one a line; the marker file is made just
+// before the Save starts, so that a test knows which steps are the Save's.
+// It dies as a crash would end it: it never closes.
+[[maybe_unused]] const OrvelloTest::ChildMode saveLocationFile("save-location-file", [](const QStringList &arguments) {
+    const QString projects = arguments.value(0);
+    const QString file = arguments.value(1);
+    const bool first = arguments.value(2) == QLatin1String("first");
+    TestDocument document(projects);
+    ScopedDatabase database(locationLikeFormat());
+    if (first) {
+        document.documentUuid = kLocationUuid;
+        if (!document.createForProject(kLocationUuid, QString())) {
+            std::fprintf(stderr, "create failed: %s\n", qPrintable(document.lastError()));
+            return 1;
+        }
+        startNew(database.id(), document.databaseFolder());
+        addEntry(database.id(), kEntries, 5);
+        addEntry(database.id(), kSingles, 20, 5);
+    } else {
+        if (document.open(file, nullptr) != WorkingFolder::Opened || document.hasLeftWork()) {
+            std::fprintf(stderr, "open failed: %s\n", qPrintable(document.lastError()));
+            return 1;
+        }
+        loadExisting(database.id(), document.databaseFolder());
+        setValue(database.id(), kEntries, 0, 77);
+    }
+    const auto saved = [&] {
+        Archive::saveDatabase(database.id(), 0);
+        std::printf("%s\n", qPrintable(slotLines(database.id()).join(QLatin1Char('|'))));
+        std::fflush(stdout);
+    };
+    saved();
+    QFile marker(arguments.value(3));
+    if (!marker.open(QIODevice::WriteOnly))
+        return 1;
+    marker.close();
+    addEntry(database.id(), kChunked, 12, 160);
+    saved();
+    if (!document.save(file, nullptr)) {
+        std::fprintf(stderr, "save failed: %s\n", qPrintable(document.lastError()));
+        return 1;
+    }
+    document.setProjectPath(file);
+    if (first) {
+        setValue(database.id(), kEntries, 0, 99);
+        saved();
+    }
+    std::printf("done\n");
+    std::fflush(stdout);
+    ::kill(::getpid(), SIGKILL);
+    return 1;
+});
+
+// What a database folder holds, slot by slot; empty when it does not load.
+QStringList slotLinesOf(const QString &database)
+{
+    ScopedDatabase loaded(locationLikeFormat());
+    try {
+        loadExisting(loaded.id(), database);
+    } catch (const std::exception &) {
+        return {};
+    }
+    return slotLines(loaded.id());
+}
+
+// The working folder the location's sessions left: the one of the file's
+// name (or where that name leads), else the one of the bare identity.
+QString leftFolder(const QString &projects, const QString &file)
+{
+    const QString named = projects + QLatin1Char('/') + WorkingFolder::folderName(file, kLocationUuid);
+    if (QFileInfo(named).isDir())
+        return QFileInfo(named).canonicalFilePath();
+    return projects + QLatin1Char('/') + WorkingFolder::folderName(QString(), kLocationUuid);
+}
+
 } // namespace
+
+// The instance killed before every step of a Save of the file (each name
+// it makes and each rename, the file's own included), and of the first
+// Save of a new location followed by an autosave: the next open asks
+// exactly when the working folder holds work that the file does not, and
+// Recover then gives exactly that work; otherwise the file opens, holding
+// what the folder held.
+TEST(LeftWorkAutosave, AKillAtEveryStepOfASaveAsksOnlyForWorkTheFileDoesNotHold)
+{
+    OrvelloTest::TempDir temp;
+    const QString original = temp.filePath("saved.ovl");
+    {
+        TestDocument writer(temp.filePath("writer"));
+        writer.documentUuid = kLocationUuid;
+        ASSERT_TRUE(writer.createForProject(kLocationUuid, QString()));
+        ScopedDatabase database(locationLikeFormat());
+        startNew(database.id(), writer.databaseFolder());
+        for (int value = 0; value < 3; ++value)
+            addEntry(database.id(), kEntries, value);
+        Archive::saveDatabase(database.id(), 0);
+        ASSERT_TRUE(writer.save(original, nullptr)) << writer.lastError().toStdString();
+    }
+    const QString preload =
+#ifdef ORVELLO_CHILD_PRELOAD
+        QStringLiteral(ORVELLO_CHILD_PRELOAD ":") +
+#endif
+        QStringLiteral(ORVELLO_KILL_AT_CREATE);
+
+    for (const QString mode : {"again", "first"}) {
+        SCOPED_TRACE(mode.toStdString());
+        // A run to its end: which steps are the Save's.
+        int firstStep = 0;
+        int lastStep = 0;
+        {
+            const OrvelloTest::TempDir run;
+            const QString root = QFileInfo(run.path()).canonicalFilePath();
+            const QString file = root + "/saved.ovl";
+            if (mode == "again") {
+                ASSERT_TRUE(QFile::copy(original, file));
+            }
+            const QString log = temp.filePath(mode + "-created.log");
+            std::unique_ptr<QProcess> child =
+                OrvelloTest::startChild("save-location-file", {root + "/locations", file, mode, root + "/marker"},
+                                        {"LD_PRELOAD=" + preload, "ORVELLO_TEST_KILL_UNDER=" + root,
+                                         "ORVELLO_TEST_CREATED_LOG=" + log, "ORVELLO_TEST_COUNT_REPLACING=1"});
+            ASSERT_TRUE(child->waitForFinished(60000));
+            ASSERT_TRUE(child->readAllStandardOutput().contains("done"));
+            QFile created(log);
+            ASSERT_TRUE(created.open(QIODevice::ReadOnly));
+            const QStringList steps = QString::fromUtf8(created.readAll()).split('\n', Qt::SkipEmptyParts);
+            firstStep = int(steps.indexOf(root + "/marker")) + 2;
+            lastStep = int(steps.size());
+            ASSERT_GT(firstStep, 1);
+            // The file's own rename is among them.
+            ASSERT_TRUE(steps.mid(firstStep - 1).contains(file)) << steps.join('\n').toStdString();
+        }
+        int asked = 0;
+        for (int step = firstStep; step <= lastStep + 1; ++step) {
+            SCOPED_TRACE(step);
+            const OrvelloTest::TempDir run;
+            const QString root = QFileInfo(run.path()).canonicalFilePath();
+            const QString projects = root + "/locations";
+            const QString file = root + "/saved.ovl";
+            if (mode == "again") {
+                ASSERT_TRUE(QFile::copy(original, file));
+            }
+            std::unique_ptr<QProcess> child = OrvelloTest::startChild(
+                "save-location-file", {projects, file, mode, root + "/marker"},
+                {"LD_PRELOAD=" + preload, "ORVELLO_TEST_KILL_UNDER=" + root,
+                 "ORVELLO_TEST_KILL_AT_CREATE=" + QString::number(step), "ORVELLO_TEST_COUNT_REPLACING=1"});
+            ASSERT_TRUE(child->waitForFinished(60000));
+            ASSERT_EQ(child->exitStatus(), QProcess::CrashExit);
+
+            // What the file holds, opened elsewhere, and what the folder holds.
+            QStringList inFile;
+            if (QFileInfo::exists(file)) {
+                TestDocument reader(root + "/reference");
+                ASSERT_EQ(reader.open(file, nullptr), WorkingFolder::Opened) << reader.lastError().toStdString();
+                inFile = slotLinesOf(reader.databaseFolder());
+                ASSERT_FALSE(inFile.isEmpty());
+            }
+            const QStringList inFolder = slotLinesOf(leftFolder(projects, file) + "/" + kDatabaseFolder);
+
+            TestDocument next(projects, /*keepOnClose=*/1);
+            next.answerRecover = true;
+            if (inFile.isEmpty()) {
+                // A first Save killed before its file took the name: there is
+                // no file to open.
+                EXPECT_EQ(next.open(file, nullptr), WorkingFolder::OpenFailed);
+                continue;
+            }
+            ASSERT_EQ(next.open(file, nullptr), WorkingFolder::Opened) << next.lastError().toStdString();
+            EXPECT_EQ(next.unrecoverableReports, 0) << next.reportedProblems.join('\n').toStdString();
+            EXPECT_EQ(next.hasLeftWork(), inFolder != inFile);
+            if (next.hasLeftWork()) {
+                ++asked;
+                ASSERT_TRUE(next.askAboutLeftWork());
+                next.keepLeftWork();
+                EXPECT_EQ(slotLinesOf(next.databaseFolder()), inFolder);
+            } else {
+                EXPECT_EQ(slotLinesOf(next.databaseFolder()), inFile);
+            }
+        }
+        EXPECT_GT(asked, 0);
+        std::printf("%s: killed at %d steps of the Save, %d asked\n", qPrintable(mode), lastStep - firstStep + 1,
+                    asked);
+    }
+}
 
 TEST(LeftWorkAutosave, AKillAtEveryStepOfTheAutosaveOffersOnlyACompletedSave)
 {

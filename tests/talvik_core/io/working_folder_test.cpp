@@ -534,6 +534,38 @@ void zeroFile(const QString &path)
 // the file does not hold, and that is still whole: each case is a session
 // that ended one way, then an open that asks or not, and keeps the folder or
 // expands the file over it.
+namespace {
+
+// A new document given its file by its first save, then changed and saved
+// into its folder as the autosave does, ended by a kill. With "unnamed" the
+// name the save gave the folder is taken away again first, as an earlier
+// version left such a folder: under its bare UUID.
+[[maybe_unused]] const OrvelloTest::ChildMode
+    firstSaveThenAutosave("first-save-then-autosave", [](const QStringList &arguments) -> int {
+        TestDocument document(arguments.value(0));
+        document.documentUuid = kUuid;
+        if (!document.createForProject(kUuid, QString()))
+            return 1;
+        fillDatabase(document.databaseFolder());
+        recordSave(document.databaseFolder());
+        const QString file = arguments.value(1);
+        if (!document.save(file, nullptr)) {
+            std::fprintf(stderr, "save failed: %s\n", qPrintable(document.lastError()));
+            return 1;
+        }
+        document.setProjectPath(file);
+        if (arguments.value(2) == QLatin1String("unnamed"))
+            QFile::remove(document.projectsFolder() + "/" + WorkingFolder::folderName(file, kUuid));
+        writeFile(document.databaseFolder() + "/panorama.vesk", "work after the first save");
+        recordSave(document.databaseFolder());
+        std::printf("saved\n");
+        std::fflush(stdout);
+        ::kill(::getpid(), SIGKILL);
+        return 1;
+    });
+
+} // namespace
+
 TEST_F(WorkingFolderTest, OnlyAWholeSaveMadeAfterACompletedOpenIsOfferedForRecovery)
 {
     enum class Lock { Ended, LiveBroken };
@@ -703,6 +735,110 @@ TEST_F(WorkingFolderTest, UndecidedWorkIsLeftAsItWasForTheNextOpen)
         EXPECT_EQ(document.recoverQuestions, 0);
     }
     EXPECT_EQ(snapshot(folder), left);
+}
+
+// A new document's first save gives its folder the name that the next open
+// of the file looks for at once, while the folder stays open under its own:
+// work autosaved after that save and then left by a kill is offered at the
+// next open, and the folder takes the name at the close. A folder that an
+// earlier version left under the bare UUID with such work is offered at the
+// next open of a file of that UUID, or, no longer whole, kept and named in
+// the log.
+TEST_F(WorkingFolderTest, WorkAfterTheFirstSaveIsOfferedAtTheNextOpenOfTheFile)
+{
+    struct Case
+    {
+        const char *name;
+        const char *variant;
+        bool damaged;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"named by the save", "named", false, true},
+        {"left unnamed by an earlier version", "unnamed", false, true},
+        {"left unnamed, no longer whole", "unnamed", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = temp.filePath(QString::fromLatin1(c.variant) + (c.damaged ? "-damaged" : ""));
+        const QString folders = root + "/locations";
+        const QString file = root + "/Dock.ovl";
+        QDir().mkpath(root);
+        std::unique_ptr<QProcess> child =
+            OrvelloTest::startChild("first-save-then-autosave", {folders, file, QString::fromLatin1(c.variant)});
+        ASSERT_TRUE(child->waitForFinished(30000));
+        ASSERT_TRUE(child->readAllStandardOutput().contains("saved"));
+        const QString named = folders + "/" + WorkingFolder::folderName(file, kUuid);
+        const QString unnamed = folders + "/" + WorkingFolder::folderName(QString(), kUuid);
+        EXPECT_EQ(QFileInfo(named).isSymLink(), QLatin1String(c.variant) == QLatin1String("named"));
+        if (c.damaged)
+            truncateFile(unnamed + "/" + kDatabaseFolder + "/playlist.vesk", 100);
+
+        OrvelloTest::LogCapture log;
+        {
+            TestDocument document(folders, /*keepOnClose=*/1);
+            document.answerRecover = true;
+            ASSERT_EQ(document.open(file, nullptr), WorkingFolder::Opened) << document.lastError().toStdString();
+            EXPECT_EQ(document.hasLeftWork(), c.offered);
+            EXPECT_EQ(document.unrecoverableReports, 0);
+            if (document.hasLeftWork()) {
+                EXPECT_EQ(document.workingFolder(), unnamed);
+                ASSERT_TRUE(document.askAboutLeftWork());
+                document.keepLeftWork();
+                EXPECT_EQ(readAll(document.databaseFolder() + "/panorama.vesk"), "work after the first save");
+            } else {
+                EXPECT_EQ(document.workingFolder(), named);
+                EXPECT_FALSE(QFileInfo::exists(document.databaseFolder() + "/panorama.vesk"));
+            }
+        }
+        // Closed (the work not saved into the file): the folder has the
+        // file's name, and nothing is offered.
+        EXPECT_TRUE(QFileInfo(named).isDir() && !QFileInfo(named).isSymLink());
+        EXPECT_EQ(QFileInfo::exists(unnamed), c.damaged);
+        if (c.damaged) {
+            EXPECT_TRUE(log.contains(unnamed.toStdString() + " is not offered"));
+        }
+        TestDocument next(folders, /*keepOnClose=*/1);
+        ASSERT_EQ(next.open(file, nullptr), WorkingFolder::Opened);
+        EXPECT_FALSE(next.hasLeftWork());
+        EXPECT_EQ(next.workingFolder(), named);
+        EXPECT_FALSE(QFileInfo::exists(next.databaseFolder() + "/panorama.vesk"));
+    }
+}
+
+// Work whose check against its manifest cannot read a file because the
+// process has no descriptor left (a preloaded module makes the opens of
+// that file fail so) is not given up: the open fails with the system's
+// reason, the folder stays as it was, and the next open offers the work.
+TEST_F(WorkingFolderTest, WorkThatCannotBeCheckedForWantOfDescriptorsIsLeftAsItWas)
+{
+    const QString file = makeLocationFile();
+    const QString folder = projects() + "/" + WorkingFolder::folderName(file, kUuid);
+    runEndedSession(projects(), file, [](TestDocument &session) {
+        writeFile(session.databaseFolder() + "/panorama.vesk", "work");
+        recordSave(session.databaseFolder());
+    });
+    writeAbandonedLock(folder, deadProcessId());
+    const Tree left = snapshot(folder);
+    std::unique_ptr<QProcess> child =
+        OrvelloTest::startChild("open-location", {projects(), file},
+                                {QStringLiteral("LD_PRELOAD=") +
+#ifdef ORVELLO_CHILD_PRELOAD
+                                     QStringLiteral(ORVELLO_CHILD_PRELOAD ":") +
+#endif
+                                     QStringLiteral(ORVELLO_KILL_AT_CREATE),
+                                 "ORVELLO_TEST_KILL_UNDER=" + QFileInfo(projects()).canonicalFilePath(),
+                                 "ORVELLO_TEST_EMFILE_OPENING=playlist.vesk"});
+    ASSERT_TRUE(child->waitForFinished(30000));
+    // The child says why on the test's standard error.
+    EXPECT_EQ(child->exitCode(), 1);
+    EXPECT_EQ(snapshot(folder), left);
+
+    TestDocument document(projects(), /*keepOnClose=*/1);
+    ASSERT_EQ(document.open(file, nullptr), WorkingFolder::Opened) << document.lastError().toStdString();
+    EXPECT_TRUE(document.hasLeftWork());
+    EXPECT_FALSE(document.leftWorkKept());
+    EXPECT_EQ(document.unrecoverableReports, 0);
 }
 
 // Whatever stands at the lock's name without being a lock file no instance

@@ -17,6 +17,7 @@
 #include "talvik_core/archive/database_registry.h"
 #include "talvik_core/archive/edit_transaction.h"
 #include "talvik_core/archive/version_stamp.h"
+#include "talvik_core/archive/load_failure.h"
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
 #include "talvik_core/core/prompt.h"
@@ -79,6 +80,15 @@ QString idText(quint32 id)
 using TalvikAppTexts::failureSentence;
 using TalvikAppTexts::quoted;
 using TalvikAppTexts::withoutFullStop;
+
+// Work left by an ended instance that is whole but could not be read now.
+QString leftWorkKeptText(const QString &path, const QString &cause)
+{
+    return QCoreApplication::translate(
+               "TalvikApp",
+               "The work saved automatically in %1 could not be opened now: %2; it stays for the next open.")
+        .arg(quoted(path), withoutFullStop(cause));
+}
 
 // What went wrong inside a database, in words a user can act on: "File open
 // error" alone does not say that the file is damaged, nor where.
@@ -285,6 +295,7 @@ QString TalvikApp::projectText(unsigned id)
     case TextOldVersion: return tr("The project %1 was last saved in an old software version (%2).");
     case TextSavingData: return tr("Saving project data...");
     case TextAbout: return tr("About");
+    case TextLockKept: return tr("The project stays open in the other instance.");
     default: return QStringLiteral("???");
     }
 }
@@ -672,12 +683,21 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
     } else {
         progress.setDetail(tr("Expanding file..."));
         const int opened = newProject->open(path, &progress);
-        if (opened == WorkingFolder::OpenDeclined)
+        if (opened == WorkingFolder::OpenDeclined) {
+            // The user's answer to the lock question: nothing failed.
+            Talvik::showInformation(projectText(TextOpenTitle), projectText(TextLockKept));
             return Talvik::failure(QString());
+        }
         if (opened != WorkingFolder::Opened) {
             if (!QFileInfo::exists(path))
                 return failed(tr("the file does not exist"),
                               tr("It may have been moved, renamed or deleted; choose it again with Open."));
+            if (newProject->leftWorkKept())
+                return Talvik::failure(leftWorkKeptText(path, newProject->lastError()));
+            if (FileUtils::descriptorShortage())
+                return failed(newProject->lastError(), tr("The program has as many files and connections open "
+                                                          "as the system allows; try again when fewer are in "
+                                                          "use."));
             return failed(newProject->lastError().isEmpty() ? tr("the file could not be unpacked")
                                                             : newProject->lastError(),
                           tr("Check that the file can be read and that the disk has room, or restore a backup of "
@@ -717,6 +737,8 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
 
     // Failures come back for the caller to return; nullopt when loaded.
     bool newerVersion = false;
+    // The left work did not load for a reason that passes: it is kept.
+    bool leftWorkKept = false;
     const auto loadDatabase = [&]() -> std::optional<Talvik::Result<>> {
         try {
             progress.setDetail(tr("Opening database..."));
@@ -744,6 +766,14 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
             rollBack();
             if (isNew)
                 return failed(databaseFailure(error), tr("Check that the disk has room and try again."));
+            // Work that is whole but could not be read now (no descriptor or
+            // memory to spare, a read error that passes) stays as it is for
+            // the next open, which finds it as this one did.
+            if (const auto *load = dynamic_cast<const Archive::load_exception *>(&error);
+                load && load->passingError() != 0 && newProject->hasLeftWork()) {
+                leftWorkKept = true;
+                return Talvik::failure(leftWorkKeptText(path, load->detail()));
+            }
             if (m_recentFiles)
                 m_recentFiles->remove(path);
             // The application may know better what the error means for its files.
@@ -777,7 +807,7 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
         // Work that a newer version saved waits for that version, and a
         // declined question leaves it for the next open; work that cannot be
         // read is no work: the user hears why, and the file opens.
-        if (isNew || !newProject->hasLeftWork() || newerVersion || failure->error().isEmpty())
+        if (isNew || !newProject->hasLeftWork() || newerVersion || leftWorkKept || failure->error().isEmpty())
             return *failure;
         logString(LogLevel::Error, failure->error());
         Talvik::showWarning(projectText(TextOpenTitle),

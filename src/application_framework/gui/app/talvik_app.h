@@ -156,6 +156,9 @@ public:
         TextOldVersion = 26,
         TextSavingData = 27,
         TextAbout = 28,
+        // The lock question declined: the document stays with the instance
+        // that holds it.
+        TextLockKept = 29,
     };
 
     TalvikApp(int &argc, char **argv);

@@ -490,7 +490,9 @@ TEST_F(ApplicationBase, ResourceFilesAreFoundInTheSourceTree)
 
 TEST_F(ApplicationBase, TextsAndErrorDetails)
 {
-    EXPECT_EQ(app().projectText(29), QStringLiteral("???"));
+    EXPECT_EQ(app().projectText(TalvikApp::TextLockKept),
+              QStringLiteral("The project stays open in the other instance."));
+    EXPECT_EQ(app().projectText(30), QStringLiteral("???"));
     EXPECT_EQ(app().action(TalvikApp::NewAction)->text(), QStringLiteral("New Project..."));
     ASSERT_TRUE(app().newProject());
     m_prompter.clear();
