@@ -26,7 +26,6 @@
 #include "talvik_widgets/popover/popover_widget_action.h"
 #include "talvik_widgets/utilities/widget_utilities.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -266,6 +265,9 @@ ProjectsViewWidget::ProjectsViewWidget(MediaClipModel *mediaClipModel, NodeContr
 
 ProjectsViewWidget::~ProjectsViewWidget()
 {
+    // QWidget's destructor still moves the focus (it deactivates the page
+    // shown as a window of its own); the handler reads this page.
+    m_focusWatch.stop();
     NotificationController::removeObserver(m_observerKey);
     for (const QMetaObject::Connection &connection : std::as_const(m_nodeConnections))
         disconnect(connection);
@@ -355,7 +357,7 @@ void ProjectsViewWidget::createWidgets()
     // is: scrolled away sideways (the table is wider than a small window),
     // the focus was nowhere to be seen. Once the view has taken the focus,
     // as it picks a current cell of its own when it had none.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    m_focusWatch.start(this, [this](QWidget *, QWidget *now) {
         if (now != m_table || !m_tabbedIn)
             return;
         m_tabbedIn = false;

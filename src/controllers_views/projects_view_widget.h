@@ -4,6 +4,7 @@
 #include "shell_views_kit/object_management_widget.h"
 #include "shell_views_kit/orvello_view.h"
 #include "talvik_widgets/translatable_widget.h"
+#include "talvik_widgets/utilities/focus_watch.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -172,6 +173,7 @@ private:
     bool m_readOnly = false;
     // The table took the focus from Tab or Shift+Tab, until it shows it.
     bool m_tabbedIn = false;
+    Talvik::FocusWatch m_focusWatch;
     bool m_restoring = false;
     bool m_saving = false;
     bool m_active = false;

@@ -75,6 +75,14 @@ ScheduleColumnView::ScheduleColumnView(int days, ScheduleViewOwner *owner, QWidg
     retranslate();
 }
 
+// The preferences outlive the view, and their handler reads it: it ends
+// before the base classes' destructors run.
+ScheduleColumnView::~ScheduleColumnView()
+{
+    if (m_preferences)
+        disconnect(m_preferences, nullptr, this, nullptr);
+}
+
 void ScheduleColumnView::setPreferences(Preferences *preferences)
 {
     if (m_preferences)

@@ -26,6 +26,7 @@ class ScheduleColumnView : public Talvik::TranslatableWidget<AbstractScheduleVie
 
 public:
     ScheduleColumnView(int days, ScheduleViewOwner *owner, QWidget *parent = nullptr);
+    ~ScheduleColumnView() override;
 
     void setPreferences(Preferences *preferences) override;
     void retranslate() override;

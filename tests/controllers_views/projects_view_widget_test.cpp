@@ -38,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <memory>
 
 namespace {
@@ -809,6 +811,34 @@ TEST_F(ProjectsViewTest, EveryTabStopShowsTheFocusInEveryStateOfThePage)
 
     page.setAccessLevel(1);
     check("the location locked", help, 2);
+}
+
+// The page popped out as a window of its own, the focus in its table: its
+// focus handler reads the page, and QWidget's destructor, which runs after
+// the page's own, deactivates the window and takes the focus from the table.
+// The handler is gone before that.
+TEST_F(ProjectsViewTest, APageClosedAsAWindowKeepsNoFocusHandlerForItsBaseToCall)
+{
+    auto *window = new ProjectsViewWidget(nullptr, &nodeController);
+    window->resize(900, 400);
+    ProgressHandler progress;
+    window->activate(progress);
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->tableView()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return window->tableView()->hasFocus(); }));
+
+    // The table goes in QWidget's destructor, with the focus. A handler of
+    // the page's still there is taken off (and told) here.
+    std::optional<bool> listenedAtTheTablesEnd;
+    QObject::connect(window->tableView(), &QObject::destroyed, qApp, [&] {
+        listenedAtTheTablesEnd = QObject::disconnect(qApp, &QApplication::focusChanged, window, nullptr);
+    });
+    window->deactivate();
+    delete window;
+    ASSERT_TRUE(listenedAtTheTablesEnd.has_value());
+    EXPECT_FALSE(*listenedAtTheTablesEnd);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 using namespace Net;
 using OrvelloTest::NetnsPair;
@@ -399,4 +401,31 @@ TEST(NetworkInterfaces, ConnectRandomLinkLocalAddressesKeepsNothingOpen)
     connectRandomLinkLocalAddresses();
     EXPECT_EQ(openDescriptorCount(), before);
     EXPECT_TRUE(interfaceIndexes().empty()) << "the list is not touched";
+}
+
+// The list belongs to the main thread, which reads it without a lock (the
+// node controller's discovery does): a helper thread that enters the other
+// namespace of a test and leaves it, as a simulated peer does, does not
+// touch it.
+TEST(NetworkInterfaces, AHelperThreadsNamespaceScopeLeavesTheMainThreadsListAlone)
+{
+    QString why;
+    const auto pair = NetnsPair::create(&why);
+    if (!pair)
+        GTEST_SKIP() << why.toStdString();
+    NetnsScope inA(pair->nameA());
+    ASSERT_TRUE(inA.isEntered());
+    ASSERT_TRUE(refreshNetworkInterfaces(false));
+    const std::vector<uint32_t> listed = interfaceIndexes();
+    ASSERT_EQ(listed, std::vector<uint32_t>{if_nametoindex("veth-a")});
+
+    bool enteredB = false;
+    std::thread helper([&] {
+        NetnsScope inB(pair->nameB());
+        enteredB = inB.isEntered();
+    });
+    helper.join();
+    EXPECT_TRUE(enteredB);
+    EXPECT_EQ(interfaceIndexes(), listed);
+    EXPECT_EQ(interfaceAddress(listed.front()), ipv4(NetnsPair::kAddressA));
 }

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QToolBar>
 #include <QToolButton>
@@ -23,6 +24,19 @@ using namespace PanoramaCanvasTest;
 
 class PanoramaPageScreenshot : public ShowLocation
 {};
+
+// The page owns its tool bar, which the window's layout holds beside it.
+// However a test ends, the page goes before the window: deactivated, its
+// tool bar taken out of the window (else the window deletes it first and
+// the page deletes it again), its preview's decoder stopped.
+auto releasePage(PanoramaViewWidget *page)
+{
+    return qScopeGuard([page] {
+        page->deactivate();
+        page->toolbarWidget()->setParent(nullptr);
+        delete page;
+    });
+}
 
 // The whole page as the main window holds it, tool bar on top: a panorama of
 // the show's outputs with its minimap, and a clip previewed under the plan
@@ -60,6 +74,7 @@ TEST_F(PanoramaPageScreenshot, OutputsWithTheMinimapAndAClipPreviewedUnderThePla
     layout->addWidget(page, 1);
     ProgressHandler progress;
     page->activate(progress);
+    const auto release = releasePage(page);
     window.resize(1400, 800);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -75,9 +90,6 @@ TEST_F(PanoramaPageScreenshot, OutputsWithTheMinimapAndAClipPreviewedUnderThePla
     ASSERT_EQ(plan.previewMode(), int(PreviewDual));
     OrvelloTest::expectScreenshot(window, QStringLiteral("panorama_page"), QSize(1400, 800));
     controls.clearClip();
-    page->deactivate();
-    page->toolbarWidget()->setParent(nullptr);
-    delete page;
 }
 
 // The page with every tab closed: the tab bar says that no panorama is
@@ -103,6 +115,7 @@ TEST_F(PanoramaPageScreenshot, EveryTabClosedLeavesTheNewPanoramaButton)
     layout->addWidget(page, 1);
     ProgressHandler progress;
     page->activate(progress);
+    const auto release = releasePage(page);
     window.resize(1400, 800);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -111,9 +124,6 @@ TEST_F(PanoramaPageScreenshot, EveryTabClosedLeavesTheNewPanoramaButton)
     ASSERT_TRUE(OrvelloTest::waitUntil([&] { return button->isVisible(); }));
     EXPECT_FALSE(page->canvas()->planView()->isVisible());
     OrvelloTest::expectScreenshot(window, QStringLiteral("panorama_page_no_panorama"), QSize(1400, 800));
-    page->deactivate();
-    page->toolbarWidget()->setParent(nullptr);
-    delete page;
 }
 
 } // namespace

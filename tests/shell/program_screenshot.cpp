@@ -24,6 +24,7 @@
 #include "orvello_test/child_process.h"
 #include "orvello_test/media_clips.h"
 #include "orvello_test/netns.h"
+#include "orvello_test/sanitizer_environment.h"
 #include "orvello_test/screenshot.h"
 #include "orvello_test/sim_controller.h"
 #include "orvello_test/sim_frames.h"
@@ -62,12 +63,6 @@
 #include <cstdio>
 #include <memory>
 #include <thread>
-
-#ifdef __SANITIZE_ADDRESS__
-// The test main's list and options (orvello_test/sanitizer_defaults.h).
-extern "C" const char *__lsan_default_suppressions();
-extern "C" const char *__asan_default_options();
-#endif
 
 using OrvelloTest::discoveryReply;
 using OrvelloTest::udpSocketBoundTo;
@@ -174,25 +169,10 @@ public:
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_root.filePath(QStringLiteral("cache")));
         environment.insert(QStringLiteral("HOME"), m_root.filePath(QStringLiteral("home")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-#ifdef __SANITIZE_ADDRESS__
-        // The program is no test program: LeakSanitizer gives it none of the
-        // test mains' suppressions (libdbus's buffers) unless told here.
-        QFile suppressions(m_root.filePath(QStringLiteral("lsan.supp")));
-        EXPECT_TRUE(suppressions.open(QIODevice::WriteOnly));
-        suppressions.write(__lsan_default_suppressions());
-        suppressions.close();
-        const QString lsanOptions = environment.value(QStringLiteral("LSAN_OPTIONS"));
-        environment.insert(QStringLiteral("LSAN_OPTIONS"),
-                           (lsanOptions.isEmpty() ? QString() : lsanOptions + QLatin1Char(':')) +
-                               QStringLiteral("suppressions=") + suppressions.fileName());
-        // The same options as the test programs' (the leak check at exit
-        // must not die on a misread TLS block); the environment's come after
-        // them and still win.
-        const QString asanOptions = environment.value(QStringLiteral("ASAN_OPTIONS"));
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           QString::fromLatin1(__asan_default_options()) +
-                               (asanOptions.isEmpty() ? QString() : QLatin1Char(':') + asanOptions));
-#endif
+        // The program is no test program: it gets the test mains' sanitizer
+        // settings of this build here (LeakSanitizer's suppressions list
+        // libdbus's buffers, ThreadSanitizer's the libraries built without it).
+        EXPECT_TRUE(OrvelloTest::addSanitizerSettings(environment, m_root.path()));
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(m_channels);
         // The program itself, through env when it is preloaded: unshare, sh

@@ -99,7 +99,7 @@ ReorderableWidgetContainer::ReorderableWidgetContainer(QWidget *parent) : QScrol
     setFocusPolicy(Qt::NoFocus);
     // Tab and Shift+Tab from outside the area enter it without passing
     // through it, and a click on a half-hidden row: each shows the row.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { onFocusChanged(now); });
+    m_focusWatch.start(this, [this](QWidget *, QWidget *now) { onFocusChanged(now); });
     m_innerWidget = new QWidget(this);
     m_layout = new QBoxLayout(QBoxLayout::TopToBottom, m_innerWidget);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -116,6 +116,9 @@ ReorderableWidgetContainer::ReorderableWidgetContainer(QWidget *parent) : QScrol
 
 ReorderableWidgetContainer::~ReorderableWidgetContainer()
 {
+    // The rows take the focus with them as they go, and QWidget's destructor
+    // moves it again; the handler reads the rows' holder.
+    m_focusWatch.stop();
     // The rows go while this object is still whole, so that they see the
     // flag and report nothing.
     m_destroying = true;

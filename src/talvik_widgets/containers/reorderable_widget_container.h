@@ -1,5 +1,7 @@
 #pragma once
 
+#include "talvik_widgets/utilities/focus_watch.h"
+
 #include <QPoint>
 #include <QScrollArea>
 
@@ -125,6 +127,7 @@ private:
     QSpacerItem *m_trailingSpacer = nullptr;
     Qt::Orientation m_orientation = Qt::Vertical;
     bool m_destroying = false;
+    FocusWatch m_focusWatch;
 };
 
 } // namespace Talvik

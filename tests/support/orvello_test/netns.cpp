@@ -18,6 +18,16 @@ namespace {
 
 std::atomic<int> g_pairCounter{0};
 
+// The application's interface list is the main thread's: it lists the
+// interfaces of the main thread's namespace, and the main thread reads it
+// without a lock (a node controller's discovery does, while a test's helper
+// thread plays a peer in the other namespace). Only a scope on that thread
+// forgets it; a helper thread leaves it alone and asks the system itself.
+bool ownsInterfaceList()
+{
+    return gettid() == getpid();
+}
+
 bool runIpIn(const QString &name, const QStringList &arguments)
 {
     QString output;
@@ -121,7 +131,8 @@ NetnsScope::NetnsScope(const QString &name)
         ::close(target);
     if (!m_entered)
         ADD_FAILURE() << "cannot enter the network namespace " << name.toStdString();
-    Net::clearNetworkInterfaces();
+    if (ownsInterfaceList())
+        Net::clearNetworkInterfaces();
 }
 
 NetnsScope::~NetnsScope()
@@ -130,7 +141,8 @@ NetnsScope::~NetnsScope()
         ADD_FAILURE() << "cannot return to the test's own network namespace";
     if (m_original != -1)
         ::close(m_original);
-    Net::clearNetworkInterfaces();
+    if (ownsInterfaceList())
+        Net::clearNetworkInterfaces();
 }
 
 } // namespace OrvelloTest

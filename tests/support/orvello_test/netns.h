@@ -56,9 +56,12 @@ bool runIp(const QStringList &arguments, QString *output = nullptr);
 // made) and back when the scope ends. Sockets keep the namespace in which
 // they were made, so a test can make some in A and some in B and use them
 // all from its own thread. Interface queries (getifaddrs, ioctl on a socket
-// made inside, QNetworkInterface) see the namespace the thread is in; the
-// application's process-wide interface list is forgotten on the way in and
-// on the way out, so neither side serves the other's addresses.
+// made inside, QNetworkInterface) see the namespace the thread is in. On the
+// main thread the application's process-wide interface list is forgotten on
+// the way in and on the way out, so neither side serves the other's
+// addresses. On any other thread the list is left alone: it is the main
+// thread's, which reads it without a lock, and it lists the main thread's
+// namespace; a helper thread asks the system for its own.
 class NetnsScope
 {
 public:

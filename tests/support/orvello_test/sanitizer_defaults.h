@@ -88,21 +88,12 @@ extern "C" int clone(int (*function)(void *), void *stack, int flags, void *argu
 
 #ifdef __SANITIZE_ADDRESS__
 #include "orvello_test/lsan_suppressions.h"
+#include "orvello_test/sanitizer_options.h"
 
 #include <dlfcn.h>
 
-// GCC 12's runtime records each thread's dynamic TLS blocks (those of
-// libraries loaded with dlopen: Qt's plugins, Mesa's drivers) from
-// __tls_get_addr, and takes a block that starts 16 bytes into a page for one
-// with the header of glibc 2.18 and older: it reads the two words before it,
-// which are the allocator's own, as the block's place and length. The leak
-// check at exit then scans that made-up range and dies on it ("Tracer caught
-// signal 11"), whenever a thread with such a block is still there. Left
-// alone, the blocks are still scanned: they are heap blocks that the thread's
-// control block reaches through its DTV. A program may add to these options
-// in ASAN_OPTIONS.
-inline constexpr char orvelloAsanOptions[] = "intercept_tls_get_addr=0";
-
+// The options of orvello_test/sanitizer_options.h; a program may add to
+// them in ASAN_OPTIONS.
 extern "C" const char *__asan_default_options()
 {
     return orvelloAsanOptions;

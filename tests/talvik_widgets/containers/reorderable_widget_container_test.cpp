@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QDragEnterEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 using Talvik::ReorderableWidget;
@@ -406,4 +408,29 @@ TEST(ReorderableWidgetContainer, HorizontalRowsRunLeftToRight)
     QTest::mouseRelease(container.viewport(), Qt::LeftButton, {}, start + QPoint(40, 0));
     ASSERT_EQ(reordered.count(), 1);
     EXPECT_EQ(container.widgetAt(0), b);
+}
+
+// The container scrolls a row that takes the focus into view; its handler
+// reads the container. Destroyed as an active window with the focus in a
+// row, the container has ended it before the rows go: they take the focus
+// with them, and QWidget's destructor moves it again after the container's.
+TEST(ReorderableWidgetContainer, DestroyedWithTheFocusInARowItKeepsNoFocusHandler)
+{
+    auto *container = new DropContainer;
+    container->resize(200, 300);
+    auto *row = new Row(container);
+    auto *edit = new QLineEdit(row);
+    container->show();
+    QApplication::setActiveWindow(container);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(container));
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }));
+
+    std::optional<bool> listenedAtTheRowsEnd;
+    QObject::connect(row, &QObject::destroyed, qApp, [&] {
+        listenedAtTheRowsEnd = QObject::disconnect(qApp, &QApplication::focusChanged, container, nullptr);
+    });
+    delete container;
+    ASSERT_TRUE(listenedAtTheRowsEnd.has_value());
+    EXPECT_FALSE(*listenedAtTheRowsEnd);
 }
