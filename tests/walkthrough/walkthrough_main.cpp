@@ -1,4 +1,5 @@
 #include "orvello_test/sanitizer_defaults.h"
+#include "orvello_test/scripted_prompter.h"
 
 #include "shell/gui/orvello_gui.h"
 #include "shell/kiv_preferences.h"
@@ -48,6 +49,10 @@ int main(int argc, char **argv)
     KivPreferences::instance().setValue(KivPreferences::WebServerPort, 0);
     ::testing::InitGoogleTest(&argc, argv);
     const int code = RUN_ALL_TESTS();
+    // A session cut short by a failure may leave changes unsaved: the close
+    // then discards them rather than wait for an answer nobody gives.
+    OrvelloTest::ScriptedPrompter closing;
+    closing.answer(Talvik::PromptButton::Discard);
     // As orvello's own entry ends: the windows go before the application
     // whose services they use.
     OrvelloGui::destroyInstance();

@@ -778,6 +778,8 @@ void Session::arrangeThePanoramaAndPreviewAClip()
     screenshot(window(), QStringLiteral("panorama-arranged"));
 
     // Two clips made by ffmpeg come into the library through its import.
+    // They differ in their colour tag only: files of one content would
+    // bring the import's question about them.
     OrvelloTest::VideoClipOptions options;
     options.width = 160;
     options.height = 90;
@@ -786,6 +788,7 @@ void Session::arrangeThePanoramaAndPreviewAClip()
     for (const char *name : {"harbour.mp4", "lighthouse.mp4"}) {
         clipPaths.append(OrvelloTest::makeVideoClip(temp.path(), QString::fromLatin1(name), options));
         ASSERT_FALSE(clipPaths.last().isEmpty());
+        options.colour = OrvelloTest::ColourTag::Bt709;
     }
     MediaLibraryWidget *library = page->mediaLibrary();
     ASSERT_NE(library, nullptr);
