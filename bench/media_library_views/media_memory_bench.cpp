@@ -17,10 +17,10 @@
 #include "os/heap_retention.h"
 
 #include "peak_memory.h"
+#include "bench_clip.h"
 #include "peer_comparison.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -37,25 +37,13 @@ constexpr int Cells = 64;
 constexpr int Builds = 4;
 const QString Filter = QStringLiteral("crop=2880:2160:480:0,scale=64:64");
 
-QString makeClip(const QTemporaryDir &dir)
-{
-    const QString path = dir.filePath(QStringLiteral("clip.mp4"));
-    const int code = QProcess::execute(
-        QStringLiteral("ffmpeg"),
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-         QStringLiteral("-i"), QStringLiteral("testsrc2=size=3840x2160:rate=%1:duration=%2").arg(Rate).arg(Seconds),
-         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
-         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-y"), path});
-    return code == 0 ? path : QString();
-}
-
 // As the application does first thing, before any thread starts.
 const bool heapBounded = Os::boundHeapRetention();
 
 const QString &clip()
 {
     static QTemporaryDir dir;
-    static const QString path = makeClip(dir);
+    static const QString path = Bench::makeTestClip(dir, QSize(3840, 2160), Rate, Seconds);
     return path;
 }
 

@@ -9,9 +9,9 @@
 #include "media_library_views/media_preview_renderer.h"
 #include "media_sync/media/media_player.h"
 
+#include "bench_clip.h"
 #include "peer_comparison.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -25,18 +25,6 @@ namespace {
 
 constexpr int Seconds = 10;
 constexpr int Rate = 25;
-
-QString makeClip(const QTemporaryDir &dir)
-{
-    const QString path = dir.filePath(QStringLiteral("clip.mp4"));
-    const int code = QProcess::execute(
-        QStringLiteral("ffmpeg"),
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-         QStringLiteral("-i"), QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(Rate).arg(Seconds),
-         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
-         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-y"), path});
-    return code == 0 ? path : QString();
-}
 
 // The whole process on the first processor it may use, the player's thread
 // included, as a machine with one free core would run it.
@@ -59,7 +47,7 @@ bool pinToOneCore()
 void BM_PreviewOf1080pOnOneCore(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString clip = makeClip(dir);
+    const QString clip = Bench::makeTestClip(dir, QSize(1920, 1080), Rate, Seconds);
     if (clip.isEmpty()) {
         state.SkipWithError("ffmpeg cannot make the clip");
         return;

@@ -8,6 +8,7 @@
 #include "media_sync/build/frame_array_build.h"
 #include "media_sync/media/video_reader.h"
 
+#include "bench_clip.h"
 #include "peer_comparison.h"
 
 #include <QDir>
@@ -22,18 +23,6 @@ constexpr int Controllers = 8;
 constexpr int Seconds = 60;
 constexpr int Rate = 25;
 const QString Filter = QStringLiteral("crop=1440:1080:240:0,scale=64:64");
-
-QString makeClip(const QTemporaryDir &dir)
-{
-    const QString path = dir.filePath(QStringLiteral("clip.mp4"));
-    const int code = QProcess::execute(
-        QStringLiteral("ffmpeg"),
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-         QStringLiteral("-i"), QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(Rate).arg(Seconds),
-         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
-         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-y"), path});
-    return code == 0 ? path : QString();
-}
 
 // One element per cell, all of one RGB model; controller c outputs the rows
 // c * 8 to c * 8 + 7.
@@ -68,7 +57,7 @@ FrameArrayTarget makeTarget(const QString &folder)
 void BM_FrameArrayOf60sOf1080p(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString clip = makeClip(dir);
+    const QString clip = Bench::makeTestClip(dir, QSize(1920, 1080), Rate, Seconds);
     if (clip.isEmpty()) {
         state.SkipWithError("ffmpeg cannot make the clip");
         return;

@@ -709,6 +709,40 @@ TEST_F(SyncServerTest, ANewClientIsServedWhileManyConnectionsHangIdleOrHalfSent)
     EXPECT_EQ(manifest.body, "common/a.zsync");
 }
 
+// Raises the open-files limit to at least a number for the length of a
+// scope, as far as the hard limit lets it.
+class RaiseOpenFiles
+{
+public:
+    explicit RaiseOpenFiles(rlim_t needed)
+    {
+        if (::getrlimit(RLIMIT_NOFILE, &m_saved) != 0)
+            return;
+        if (m_saved.rlim_max != RLIM_INFINITY && m_saved.rlim_max < needed) {
+            m_beyond = true;
+            return;
+        }
+        rlimit raised = m_saved;
+        raised.rlim_cur = std::max<rlim_t>(m_saved.rlim_cur, needed);
+        m_set = ::setrlimit(RLIMIT_NOFILE, &raised) == 0;
+    }
+    ~RaiseOpenFiles()
+    {
+        if (m_set)
+            ::setrlimit(RLIMIT_NOFILE, &m_saved);
+    }
+    RaiseOpenFiles(const RaiseOpenFiles &) = delete;
+    RaiseOpenFiles &operator=(const RaiseOpenFiles &) = delete;
+    bool isSet() const { return m_set; }
+    bool beyondTheHardLimit() const { return m_beyond; }
+    rlim_t hardLimit() const { return m_saved.rlim_max; }
+
+private:
+    rlimit m_saved{};
+    bool m_set = false;
+    bool m_beyond = false;
+};
+
 // A thousand connections that send nothing or a byte now and then (what
 // controllers on a slow show network look like, or anyone on it) wait in the
 // front without a worker: the real zsync client fetches a file through the
@@ -720,14 +754,10 @@ TEST_F(SyncServerTest, TheZsyncClientFetchesAlongsideAThousandSlowConnections)
     // holds connections up to its share of the limit (half of a third of
     // three quarters, less the workers').
     constexpr rlim_t needed = 12 * 1024;
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
-    if (before.rlim_max != RLIM_INFINITY && before.rlim_max < needed)
-        GTEST_SKIP() << "needs " << needed << " descriptors; the hard limit is " << before.rlim_max;
-    rlimit raised = before;
-    raised.rlim_cur = std::max<rlim_t>(before.rlim_cur, needed);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &raised), 0);
-    const auto restoreLimit = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &before); });
+    const RaiseOpenFiles raised(needed);
+    if (raised.beyondTheHardLimit())
+        GTEST_SKIP() << "needs " << needed << " descriptors; the hard limit is " << raised.hardLimit();
+    ASSERT_TRUE(raised.isSet());
 
     QByteArray published(300 * 1024, Qt::Uninitialized);
     quint32 x = 11;
@@ -1688,14 +1718,10 @@ TEST_F(SyncServerTest, AThousandAddressesWithoutASessionKeepNoControllerOut)
     // The crowd's ends are in this process too: its limit is raised, and
     // lowered only while the server starts, which sizes its bound by it.
     constexpr rlim_t needed = 4096;
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
-    if (before.rlim_max != RLIM_INFINITY && before.rlim_max < needed)
-        GTEST_SKIP() << "needs " << needed << " descriptors; the hard limit is " << before.rlim_max;
-    rlimit raised = before;
-    raised.rlim_cur = std::max<rlim_t>(before.rlim_cur, needed);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &raised), 0);
-    const auto restoreLimit = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &before); });
+    const RaiseOpenFiles raised(needed);
+    if (raised.beyondTheHardLimit())
+        GTEST_SKIP() << "needs " << needed << " descriptors; the hard limit is " << raised.hardLimit();
+    ASSERT_TRUE(raised.isSet());
 
     const QByteArray published = noise(300 * 1024, 31);
     const QString relative = QStringLiteral("common/media/clip.mp4");
@@ -1734,14 +1760,10 @@ TEST_P(SyncServerOwnCrowdTest, OneControllersConnectionsKeepNoOtherControllerOut
 {
     const int crowdCount = GetParam();
     constexpr rlim_t needed = 4096;
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
-    if (before.rlim_max != RLIM_INFINITY && before.rlim_max < needed)
-        GTEST_SKIP() << "needs " << needed << " descriptors; the hard limit is " << before.rlim_max;
-    rlimit raised = before;
-    raised.rlim_cur = std::max<rlim_t>(before.rlim_cur, needed);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &raised), 0);
-    const auto restoreLimit = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &before); });
+    const RaiseOpenFiles raised(needed);
+    if (raised.beyondTheHardLimit())
+        GTEST_SKIP() << "needs " << needed << " descriptors; the hard limit is " << raised.hardLimit();
+    ASSERT_TRUE(raised.isSet());
 
     const QByteArray published = noise(300 * 1024, 37);
     const QString relative = QStringLiteral("common/media/clip.mp4");
