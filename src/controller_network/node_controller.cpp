@@ -1183,28 +1183,13 @@ bool NodeController::isLoginFree(const NodeKey &key) const
     return key.isKnownType() && entry && entry->multicastKey == 0 && !isLoginRequired(key);
 }
 
-void NodeController::rememberLoginRequired(const NodeKey &key)
-{
-    if (!key.isKnownType() || !m_loginRequired.insert(key).second)
-        return;
-    // A session that counted as logged in only for want of a login asks
-    // for one now.
-    NodeEntry *entry = entryOf(key);
-    if (entry && isReadyEntry(*entry) && !entry->loginPassed && !m_credentials.count(key) && entry->groups != 0) {
-        entry->groups = 0;
-        emit nodeUnauthenticated(key);
-    }
-}
-
 void NodeController::learnLoginRequirement(const NodeKey &key, NodeEntry &entry)
 {
     if (!entry.hasHandshake() || !isControllerType(deviceTypeOf(key)))
         return;
     if (entry.groups == 0) {
-        if (m_loginRequired.insert(key).second) {
+        if (m_loginRequired.insert(key).second)
             logLine(kTraceLevel, "%s asks for a login", qPrintable(nameOf(key, &entry)));
-            emit loginRequirementLearned(key);
-        }
         return;
     }
     if (!isLoginRequired(key) || entry.loginPassed)

@@ -164,13 +164,10 @@ public:
     bool isAuthenticated(const Forvane::NodeKey &key) const;
     bool isLoginFree(const Forvane::NodeKey &key) const;
     // Whether the controller asked for a login on a session of this run (its
-    // AUTHENTICATION exchange gave no groups), or was said to by
-    // rememberLoginRequired. From then on neither a discovery reply with
-    // multicast key 0 nor a later session that claims to need none counts it
-    // as logged in: it is logged in again.
+    // AUTHENTICATION exchange gave no groups). From then on neither a
+    // discovery reply with multicast key 0 nor a later session that claims
+    // to need none counts it as logged in: it is logged in again.
     bool isLoginRequired(const Forvane::NodeKey &key) const { return m_loginRequired.count(key) != 0; }
-    // What the location stored beside the controller's row.
-    void rememberLoginRequired(const Forvane::NodeKey &key);
     // The address of the last device that claimed the controller's serial
     // while its session answered, in the last minute; null when none did.
     QHostAddress conflictingClaimAddress(const Forvane::NodeKey &key) const;
@@ -272,9 +269,6 @@ signals:
     void nodeClockChanged(const Forvane::NodeKey &key, const QDateTime &time);
     void nodeAuthenticated(const Forvane::NodeKey &key);
     void nodeUnauthenticated(const Forvane::NodeKey &key);
-    // A session showed for the first time in this run that the controller
-    // asks for a login (isLoginRequired), for the location to remember.
-    void loginRequirementLearned(const Forvane::NodeKey &key);
     void nodeUploadProgress(const Forvane::NodeKey &key, int progress, int total);
     void nodeUploadResult(const Forvane::NodeKey &key, int result);
     void nodeDownloadProgress(const Forvane::NodeKey &key, int progress, int total);

@@ -332,47 +332,40 @@ TEST_F(DirectControllers, LoginResultsFollowTheGrantedGroups)
 }
 
 // Whether a controller asks for a login is learned from its session and
-// held: a session with no groups teaches it (and says so once); one the
-// location remembers as asking for a login is not counted as logged in on
-// a session that claims to need none, until it logs in.
+// held for the run: a session with no groups teaches it, and a later
+// session that claims to need none is not counted as logged in until it
+// logs in.
 TEST_F(DirectControllers, ALoginOnceAskedIsRememberedAndAskedAgain)
 {
-    std::vector<NodeKey> learned;
-    QObject::connect(&controller, &NodeController::loginRequirementLearned,
-                     [&](const NodeKey &key) { learned.push_back(key); });
     SimOptions asks;
     asks.grantedGroups = NetMessage::authenticatedGroup;
     SimController &asking = addSim(80, asks);
     const NodeKey askingKey = useOnly(asking);
     ASSERT_TRUE(waitReady(askingKey));
     EXPECT_TRUE(controller.isLoginRequired(askingKey));
-    EXPECT_EQ(learned, std::vector<NodeKey>{askingKey});
     ASSERT_TRUE(dropAndWaitLost(asking, askingKey));
     clock.offset += 60100;
     controller.tick();
     ASSERT_TRUE(waitReady(askingKey));
-    EXPECT_EQ(learned, std::vector<NodeKey>{askingKey}) << "said once";
 
+    // The controller's next session comes from a device that says it needs
+    // no login: it is not counted as logged in, and is logged in again.
     SimOptions free;
     free.sessionGroups = NetMessage::authenticatedGroup;
     free.grantedGroups = NetMessage::authenticatedGroup;
-    SimController &open = addSim(81, free);
-    const NodeKey openKey = useOnly(open);
-    ASSERT_TRUE(waitReady(openKey));
-    EXPECT_FALSE(controller.isLoginRequired(openKey));
-    EXPECT_TRUE(controller.isAuthenticated(openKey));
-    controller.rememberLoginRequired(openKey);
-    EXPECT_TRUE(controller.isLoginRequired(openKey));
-    EXPECT_FALSE(controller.isAuthenticated(openKey));
-    EXPECT_FALSE(controller.isLoginFree(openKey));
-    // Its next session says it needs none: it is logged in again first.
-    ASSERT_TRUE(dropAndWaitLost(open, openKey));
+    SimController &claimsNone = addSim(80, free);
+    useOnly(claimsNone);
+    ASSERT_TRUE(dropAndWaitLost(asking, askingKey));
     clock.offset += 60100;
     controller.tick();
-    ASSERT_TRUE(waitReady(openKey));
-    EXPECT_FALSE(controller.isAuthenticated(openKey));
-    EXPECT_EQ(controller.login(openKey, QStringLiteral("admin"), QStringLiteral("pw")), NodeController::Authenticated);
-    EXPECT_TRUE(controller.isAuthenticated(openKey));
+    ASSERT_TRUE(waitUntil([&] { return claimsNone.acceptedCount() > 0; }, 5000));
+    ASSERT_TRUE(waitReady(askingKey));
+    EXPECT_TRUE(controller.isLoginRequired(askingKey));
+    EXPECT_FALSE(controller.isAuthenticated(askingKey));
+    EXPECT_FALSE(controller.isLoginFree(askingKey));
+    EXPECT_EQ(controller.login(askingKey, QStringLiteral("admin"), QStringLiteral("pw")),
+              NodeController::Authenticated);
+    EXPECT_TRUE(controller.isAuthenticated(askingKey));
 }
 
 TEST_F(DirectControllers, ReconnectReauthenticatesWithTheRememberedDigest)
