@@ -18,6 +18,7 @@
 
 #include "peak_memory.h"
 #include "bench_clip.h"
+#include "frame_array_grid.h"
 #include "peer_comparison.h"
 
 #include <QDir>
@@ -97,25 +98,6 @@ void BM_PreviewOf4KClip(benchmark::State &state)
 }
 BENCHMARK(BM_PreviewOf4KClip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
-FrameArrayTarget makeTarget(const QString &folder)
-{
-    FrameArrayTarget target;
-    target.folder = folder;
-    target.key = QUuid::createUuid();
-    target.cells.width = Cells;
-    target.cells.height = Cells;
-    for (int y = 0; y < Cells; ++y) {
-        for (int x = 0; x < Cells; ++x)
-            target.cells.cells.push_back({x, y, {quint32(y * Cells + x)}});
-    }
-    target.lookup = [](quint32) {
-        return std::optional<FrameArrayElementColour>(
-            FrameArrayElementColour{1, FrameArrayColourEntry{{0, 0, 0}, {255, 255, 255}, 0}});
-    };
-    target.frameCount = Seconds * Rate;
-    return target;
-}
-
 void BM_BuildOf4KFrameArraysSideBySide(benchmark::State &state)
 {
     if (clip().isEmpty()) {
@@ -137,11 +119,12 @@ void BM_BuildOf4KFrameArraysSideBySide(benchmark::State &state)
                     reader.setPictureBudget(PlaylistBuilder::decodePictureBudget);
                     if (!reader.open(clip()))
                         return;
-                    writeFrameArrays(makeTarget(folder), [&](const std::function<void(const Image &)> &sink) {
-                        const DecodeCancelFlag never{0};
-                        return reader.decodeAll(
-                            Filter, [&](int64_t, const Image &image) { sink(image); }, never);
-                    });
+                    writeFrameArrays(Bench::frameArrayGrid(folder, Cells, Seconds * Rate),
+                                     [&](const std::function<void(const Image &)> &sink) {
+                                         const DecodeCancelFlag never{0};
+                                         return reader.decodeAll(
+                                             Filter, [&](int64_t, const Image &image) { sink(image); }, never);
+                                     });
                 });
             }
             for (std::thread &worker : workers)

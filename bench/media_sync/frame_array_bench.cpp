@@ -9,6 +9,7 @@
 #include "media_sync/media/video_reader.h"
 
 #include "bench_clip.h"
+#include "frame_array_grid.h"
 #include "peer_comparison.h"
 
 #include <QDir>
@@ -28,20 +29,7 @@ const QString Filter = QStringLiteral("crop=1440:1080:240:0,scale=64:64");
 // c * 8 to c * 8 + 7.
 FrameArrayTarget makeTarget(const QString &folder)
 {
-    FrameArrayTarget target;
-    target.folder = folder;
-    target.key = QUuid::createUuid();
-    target.cells.width = Cells;
-    target.cells.height = Cells;
-    for (int y = 0; y < Cells; ++y) {
-        for (int x = 0; x < Cells; ++x)
-            target.cells.cells.push_back({x, y, {quint32(y * Cells + x)}});
-    }
-    target.lookup = [](quint32) {
-        return std::optional<FrameArrayElementColour>(
-            FrameArrayElementColour{1, FrameArrayColourEntry{{0, 0, 0}, {255, 255, 255}, 0}});
-    };
-    target.frameCount = Seconds * Rate;
+    FrameArrayTarget target = Bench::frameArrayGrid(folder, Cells, Seconds * Rate);
     auto masks = std::make_shared<std::vector<BitSet>>();
     for (int c = 0; c < Controllers; ++c) {
         BitSet mask = BitVector::make(Cells * Cells);

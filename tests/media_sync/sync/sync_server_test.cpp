@@ -265,6 +265,24 @@ protected:
         return reply;
     }
 
+    // Publishes a 300 KiB clip of the seed's noise at "common/media/clip.mp4"
+    // with its zsync control file, and a listed "common/a.zsync", as a sync
+    // leaves them; zsyncMade says whether the control file was written.
+    struct PublishedClip
+    {
+        QString relative;
+        QByteArray published;
+        bool zsyncMade = false;
+    };
+    PublishedClip publishClip(quint32 seed)
+    {
+        PublishedClip clip{QStringLiteral("common/media/clip.mp4"), noise(300 * 1024, seed)};
+        const QString path = content(clip.relative, clip.published);
+        clip.zsyncMade = makeZsyncFile(path, QFileInfo(path).fileName(), {clip.relative.toUtf8()});
+        content("common/a.zsync", "control");
+        return clip;
+    }
+
     // Serves an 8 MiB "common/large.bin" and "common/small.bin" (whose bytes
     // are "small-bytes"); gives the front's connection bound, or -1 when the
     // server does not start.
@@ -1325,11 +1343,8 @@ TEST_P(SyncServerCrowdTest, ClientsWithoutASessionAreClosedAtAcceptAndHoldNoWork
     const Crowd crowd = GetParam();
     const QByteArray large = noise(16 * 1024 * 1024, 5);
     content("common/large.bin", large);
-    const QByteArray published = noise(300 * 1024, 23);
-    const QString relative = QStringLiteral("common/media/clip.mp4");
-    const QString path = content(relative, published);
-    ASSERT_TRUE(makeZsyncFile(path, QFileInfo(path).fileName(), {relative.toUtf8()}));
-    content("common/a.zsync", "control");
+    const auto [relative, published, zsyncMade] = publishClip(23);
+    ASSERT_TRUE(zsyncMade);
     ASSERT_TRUE(server().start());
 
     std::vector<RawClient> crowdClients;
@@ -1622,11 +1637,8 @@ class SyncServerBodyHoldersTest : public SyncServerTest, public ::testing::WithP
 TEST_P(SyncServerBodyHoldersTest, ARequestsDeclaredBodyHoldsNoWorker)
 {
     const Holders holders = GetParam();
-    const QByteArray published = noise(300 * 1024, 29);
-    const QString relative = QStringLiteral("common/media/clip.mp4");
-    const QString path = content(relative, published);
-    ASSERT_TRUE(makeZsyncFile(path, QFileInfo(path).fileName(), {relative.toUtf8()}));
-    content("common/a.zsync", "control");
+    const auto [relative, published, zsyncMade] = publishClip(29);
+    ASSERT_TRUE(zsyncMade);
     content("common/.secret", "secret");
     ASSERT_TRUE(server().start());
     admitCrowd(holders.count);
@@ -1723,11 +1735,8 @@ TEST_F(SyncServerTest, AThousandAddressesWithoutASessionKeepNoControllerOut)
         GTEST_SKIP() << "needs " << needed << " descriptors; the hard limit is " << raised.hardLimit();
     ASSERT_TRUE(raised.isSet());
 
-    const QByteArray published = noise(300 * 1024, 31);
-    const QString relative = QStringLiteral("common/media/clip.mp4");
-    const QString path = content(relative, published);
-    ASSERT_TRUE(makeZsyncFile(path, QFileInfo(path).fileName(), {relative.toUtf8()}));
-    content("common/a.zsync", "control");
+    const auto [relative, published, zsyncMade] = publishClip(31);
+    ASSERT_TRUE(zsyncMade);
     int bound = 0;
     {
         const LowerOpenFiles lowered(1024);
@@ -1765,11 +1774,8 @@ TEST_P(SyncServerOwnCrowdTest, OneControllersConnectionsKeepNoOtherControllerOut
         GTEST_SKIP() << "needs " << needed << " descriptors; the hard limit is " << raised.hardLimit();
     ASSERT_TRUE(raised.isSet());
 
-    const QByteArray published = noise(300 * 1024, 37);
-    const QString relative = QStringLiteral("common/media/clip.mp4");
-    const QString path = content(relative, published);
-    ASSERT_TRUE(makeZsyncFile(path, QFileInfo(path).fileName(), {relative.toUtf8()}));
-    content("common/a.zsync", "control");
+    const auto [relative, published, zsyncMade] = publishClip(37);
+    ASSERT_TRUE(zsyncMade);
     int bound = 0;
     {
         const LowerOpenFiles lowered(1024);
