@@ -814,6 +814,10 @@ Supprimez l&apos;adresse si aucun contrôleur n&apos;est routé.</translation>
         <translation>La compression de %1 a été annulée</translation>
     </message>
     <message>
+        <source>Unpacking into %1 was cancelled</source>
+        <translation>La décompression dans %1 a été annulée</translation>
+    </message>
+    <message>
         <source>%1 changed while it was packed</source>
         <translation>%1 a changé pendant sa compression</translation>
     </message>

@@ -814,6 +814,10 @@ Remove the address if no controller is routed.</source>
         <translation>%1 の圧縮はキャンセルされました</translation>
     </message>
     <message>
+        <source>Unpacking into %1 was cancelled</source>
+        <translation>%1 への展開はキャンセルされました</translation>
+    </message>
+    <message>
         <source>%1 changed while it was packed</source>
         <translation>%1 は圧縮中に変更されました</translation>
     </message>

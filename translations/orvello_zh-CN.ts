@@ -814,6 +814,10 @@ Remove the address if no controller is routed.</source>
         <translation>%1 的打包已取消</translation>
     </message>
     <message>
+        <source>Unpacking into %1 was cancelled</source>
+        <translation>解压到 %1 已取消</translation>
+    </message>
+    <message>
         <source>%1 changed while it was packed</source>
         <translation>%1 在打包过程中发生了变化</translation>
     </message>

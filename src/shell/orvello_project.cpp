@@ -267,6 +267,14 @@ bool OrvelloProject::writeContents(QFileDevice *device, quint64 &packedSize, Pro
     return archive.close();
 }
 
+bool OrvelloProject::unpackContents(QFile &file, const QString &folder, ProgressTracker *progress)
+{
+    // The unpack itself runs beside the GUI thread, which only reports, and
+    // no database exists yet to be locked while it does.
+    const CancelPasses cancelPasses;
+    return ArchiveProject::unpackContents(file, folder, progress);
+}
+
 void OrvelloProject::copyCachedFolders(const ArchiveProject &source)
 {
     for (const char *name : {ForvaneProjectStore::projectsFolderName, ForvaneProjectStore::contentFolderName}) {

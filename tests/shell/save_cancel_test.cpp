@@ -6,6 +6,8 @@
 #include "talvik_core/archive/archive_project.h"
 #include "talvik_core/io/staged_write.h"
 
+#include "orvello_test/screenshot.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
 
@@ -64,15 +67,48 @@ protected:
     // A saved location whose database folder holds a large file, so that
     // packing it lasts well past the report delay and the overlay shows.
     // Sparse: it takes no room on the disk, and its zeros pack fast.
-    void saveLargeLocation(const QString &path)
+    void saveLargeLocation(const QString &path, qint64 size = qint64(4) << 30)
     {
         ASSERT_TRUE(saveNewLocation(m_prompter, path));
         QFile large(app().getWorkingFolderPath() + QStringLiteral("/archive.dreb/large.bin"));
         ASSERT_TRUE(large.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(large.resize(qint64(4) << 30));
+        ASSERT_TRUE(large.resize(size));
         large.close();
         OrvelloApp::markLocationModified();
     }
+
+    // A location file with a large file in it, saved whole, and a copy of
+    // it under another name: the copy has no working folder yet, so that
+    // opening it unpacks everything afresh. The location left open is a
+    // small one of its own.
+    QString largeLocationToUnpack()
+    {
+        const QString saved = m_folder.filePath(QStringLiteral("unpack.ovl"));
+        saveLargeLocation(saved, kUnpackedSize);
+        if (::testing::Test::HasFatalFailure())
+            return {};
+        // A little noise in every 64 KiB keeps it below the unpack's ratio
+        // ceiling; the rest stays a hole.
+        QFile large(app().getWorkingFolderPath() + QStringLiteral("/archive.dreb/large.bin"));
+        if (!large.open(QIODevice::ReadWrite))
+            return {};
+        QRandomGenerator noise(7);
+        QByteArray bytes(640, Qt::Uninitialized);
+        for (qint64 at = 0; at < kUnpackedSize; at += 64 * 1024) {
+            noise.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+            if (!large.seek(at) || large.write(bytes) != bytes.size())
+                return {};
+        }
+        large.close();
+        if (!app().saveProject())
+            return {};
+        const QString copy = m_folder.filePath(QStringLiteral("unpack-copy.ovl"));
+        if (!QFile::copy(saved, copy) || !saveNewLocation(m_prompter, m_folder.filePath(QStringLiteral("small.ovl"))))
+            return {};
+        return copy;
+    }
+
+    static constexpr qint64 kUnpackedSize = qint64(1) << 30;
 
     static QStringList stagedLeftovers(const QString &folder)
     {
@@ -166,4 +202,86 @@ TEST_F(SaveCancel, WhileASaveLetsInputThroughNoOtherActionOrInputGetsIn)
     // Afterwards the window takes input again.
     QTest::mouseClick(&other, Qt::LeftButton);
     EXPECT_EQ(otherClicks, 1);
+}
+
+// Opening a location unpacks it beside the GUI thread: the window goes on
+// painting its progress, and the overlay's Cancel stops the open, which says
+// nothing and leaves the location that was open as it was.
+TEST_F(SaveCancel, ACancelClickedDuringAFreshUnpackStopsTheOpenAndKeepsTheOpenLocation)
+{
+    const QString copy = largeLocationToUnpack();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString openBefore = app().getProjectPath();
+    const QString workingFolder = app().getWorkingFolderPath();
+    KivWindow *window = primaryWindow();
+    ASSERT_NE(window, nullptr);
+    ProgressOverlayWidget *overlay = window->progressOverlay();
+    bool clicked = false;
+    bool painted = false;
+    OnShow onShow(overlay, [&] {
+        QTimer::singleShot(0, overlay, [&] {
+            // What the window shows at this moment, with the unpack under way.
+            OrvelloTest::keepScreenshot(*window, QStringLiteral("open_unpack_progress"), window->size());
+            painted = true;
+            QTest::mouseClick(overlay->cancelButton(), Qt::LeftButton);
+            clicked = true;
+        });
+    });
+    m_prompter.clear();
+
+    const Talvik::Result<> opened = app().openProjectFile(copy);
+
+    EXPECT_TRUE(onShow.fired()) << "the overlay never showed";
+    EXPECT_TRUE(painted);
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(opened.error().isEmpty()) << opened.error().toStdString();
+    EXPECT_EQ(m_prompter.count(), 0u) << m_prompter.summaries().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(overlay->isVisibleTo(window));
+    EXPECT_EQ(app().getProjectPath(), openBefore);
+    EXPECT_EQ(app().getWorkingFolderPath(), workingFolder);
+
+    // The same choice again, left to run: the open completes.
+    const Talvik::Result<> reopened = app().openProjectFile(copy);
+    ASSERT_TRUE(reopened) << reopened.error().toStdString();
+    EXPECT_EQ(app().getProjectPath(), copy);
+    EXPECT_EQ(QFileInfo(app().getWorkingFolderPath() + QStringLiteral("/archive.dreb/large.bin")).size(), qint64(1)
+                                                                                                              << 30);
+}
+
+// While the unpack lets input through, the rest of the window takes none and
+// no other document action starts.
+TEST_F(SaveCancel, WhileAnUnpackLetsInputThroughNoOtherActionOrInputGetsIn)
+{
+    const QString copy = largeLocationToUnpack();
+    ASSERT_FALSE(copy.isEmpty());
+    KivWindow *window = primaryWindow();
+    ASSERT_NE(window, nullptr);
+    ProgressOverlayWidget *overlay = window->progressOverlay();
+    const QString workingFolder = app().getWorkingFolderPath();
+    bool closeAccepted = true;
+    bool newStarted = true;
+    int otherClicks = 0;
+    QPushButton other(QStringLiteral("Other"), window);
+    QObject::connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
+    other.show();
+    OnShow onShow(overlay, [&] {
+        QTimer::singleShot(0, overlay, [&] {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(window, &close);
+            closeAccepted = close.isAccepted();
+            newStarted = app().newProject().ok();
+            QTest::mouseClick(&other, Qt::LeftButton);
+            QTest::mouseClick(overlay->cancelButton(), Qt::LeftButton);
+        });
+    });
+
+    EXPECT_FALSE(app().openProjectFile(copy));
+
+    EXPECT_TRUE(onShow.fired());
+    EXPECT_FALSE(closeAccepted);
+    EXPECT_FALSE(newStarted);
+    EXPECT_EQ(otherClicks, 0);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(app().getWorkingFolderPath(), workingFolder);
 }

@@ -76,7 +76,7 @@ public:
         EntryLimitError = 1005, // more entries than the entry limit
         RatioLimitError = 1006, // unpacks to more than the ratio ceiling times its packed bytes
         FreeSpaceError = 1007, // would leave less than the reserve free on the target's file system
-        CancelledError = 1008, // the progress tracker's cancel flag was raised while packing
+        CancelledError = 1008, // the progress tracker's cancel flag was raised while packing or unpacking
     };
 
     // Hands out the next block of the stream through *block and gives its

@@ -8,6 +8,7 @@
 #include "os/data_flush.h"
 #include "os/open_files_limit.h"
 #include "talvik_core/core/log.h"
+#include "talvik_core/core/progress_tracker.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -122,6 +123,9 @@ private:
     bool clearPlace(int folder, const QByteArray &leaf, const QString &name);
     bool copyData(int fd, const QString &name);
     bool take(std::uint64_t fileBytes, std::uint64_t bytes, const QString &name);
+    // False, with the failure set, once the progress tracker's cancel flag
+    // is raised.
+    bool checkCancel();
     bool checkClaim(archive_entry *entry, const QString &name);
     bool checkRoom(std::uint64_t fileBytes, const QString &name);
     bool checkRatio();
@@ -170,6 +174,8 @@ bool Unpacker::run(const QString &targetFolder, const QString *onlyEntry)
         if (result < ARCHIVE_WARN)
             return failArchive(m_handle);
         stage.advance();
+        if (!checkCancel())
+            return false;
         if (++m_entries > m_state.settings.entryLimit)
             return fail(
                 FileArchive::EntryLimitError,
@@ -484,7 +490,19 @@ bool Unpacker::copyData(int fd, const QString &name)
             const int error = errno;
             return failSystem(error, error, QCoreApplication::translate("FileArchive", "Cannot write %1").arg(name));
         }
+        // A large file is a long time between two entries.
+        if (!checkCancel())
+            return false;
     }
+}
+
+bool Unpacker::checkCancel()
+{
+    const ProgressTracker *progress = m_state.settings.progress;
+    if (!progress || !progress->isCancelled())
+        return true;
+    return fail(FileArchive::CancelledError,
+                QCoreApplication::translate("FileArchive", "Unpacking into %1 was cancelled").arg(m_targetName));
 }
 
 // Counts bytes more of a file that holds fileBytes so far against the

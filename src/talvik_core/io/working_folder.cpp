@@ -2,6 +2,7 @@
 
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
+#include "talvik_core/core/progress_tracker.h"
 #include "talvik_core/io/file_archive.h"
 #include "talvik_core/io/folder_manifest.h"
 #include "talvik_core/io/staged_write.h"
@@ -16,14 +17,19 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -599,19 +605,72 @@ int WorkingFolder::takeOver(const QString &folder, bool *leftByEndedProcess)
 
 bool WorkingFolder::expand(QFile &file, const QString &folder, ProgressTracker *progress)
 {
-    FileArchive archive;
-    archive.setProgressTracker(progress);
+    return unpackContents(file, folder, progress) && afterExpand(folder);
+}
+
+bool WorkingFolder::unpackContents(QFile &file, const QString &folder, ProgressTracker *progress)
+{
     // A manifest that came with the file would pass for a save made here.
     QStringList reserved = reservedNames();
     if (const QString manifest = contentsManifest(); !manifest.isEmpty())
         reserved.append(manifest);
-    archive.setReservedNames(reserved);
-    bool expanded =
-        archive.open(FileArchive::ReadMode, &file, FileArchive::TarGzipFormat) && archive.extractAll(folder, progress);
+
+    // The unpack's own tracker only counts its entries for this thread,
+    // which passes them on; the two share the cancel flag.
+    std::atomic<std::uint64_t> entries{0};
+    ProgressTracker unpackTracker(
+        [](std::uint64_t done, std::uint64_t, void *count) {
+            static_cast<std::atomic<std::uint64_t> *>(count)->store(done, std::memory_order_relaxed);
+        },
+        nullptr, &entries);
+    if (progress)
+        unpackTracker.setCancelFlag(progress->cancelFlag());
+
+    if (progress)
+        progress->pushDefaultStage(0);
+    std::mutex mutex;
+    std::condition_variable finishedChanged;
+    bool finished = false;
+    bool expanded = false;
+    QString error;
+    std::thread unpacker([&] {
+        FileArchive archive;
+        archive.setProgressTracker(&unpackTracker);
+        archive.setReservedNames(reserved);
+        bool done = archive.open(FileArchive::ReadMode, &file, FileArchive::TarGzipFormat) &&
+                    archive.extractAll(folder, &unpackTracker);
+        done = archive.close() && done;
+        // The archive's errors are kept per thread.
+        const QString text = done ? QString() : FileArchive::lastErrorString();
+        const std::lock_guard lock(mutex);
+        expanded = done;
+        error = text;
+        finished = true;
+        finishedChanged.notify_all();
+    });
+
+    std::uint64_t reported = 0;
+    std::unique_lock lock(mutex);
+    while (!finishedChanged.wait_for(lock, std::chrono::milliseconds(20), [&] { return finished; })) {
+        lock.unlock();
+        if (progress) {
+            const std::uint64_t done = entries.load(std::memory_order_relaxed);
+            if (done > reported) {
+                progress->advance(done - reported);
+                reported = done;
+            } else {
+                progress->report();
+            }
+        }
+        lock.lock();
+    }
+    lock.unlock();
+    unpacker.join();
+    if (progress)
+        progress->popStage();
     if (!expanded && m_lastError.isEmpty())
-        m_lastError = FileArchive::lastErrorString();
-    expanded = archive.close() && expanded;
-    return expanded && afterExpand(folder);
+        m_lastError = error;
+    return expanded;
 }
 
 bool WorkingFolder::createForProject(const QUuid &uuid, const QString &projectPath)

@@ -115,6 +115,12 @@ public:
     // Reads it back and takes the document's identity from it; negative when
     // the file is not valid (error set).
     virtual int readHeader(QIODevice *device, QString &error);
+    // Unpacks the packed contents (the file, open past its header) into the
+    // folder. The unpack runs on a thread of its own while the calling
+    // thread goes on reporting its progress, so that a display of it stays
+    // live; it stops at the progress tracker's cancel. An override may wrap
+    // it in what lets that display's input through while it reports.
+    virtual bool unpackContents(QFile &file, const QString &folder, ProgressTracker *progress);
     // Upgrades a freshly expanded folder.
     virtual bool afterExpand(const QString &folder);
     // Packs the working folder into the device; any failure must give false,

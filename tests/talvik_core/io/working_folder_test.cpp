@@ -32,6 +32,7 @@
 #include <optional>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include <csignal>
 #include <sys/file.h>
@@ -380,6 +381,50 @@ TEST_F(WorkingFolderTest, DamagedBodyFailsTheOpenAndReleasesTheLock)
         other.reset();
         QDir(folder).removeRecursively();
     }
+}
+
+// The unpack runs beside the caller, whose tracker hears of it on the
+// caller's own thread; a raised cancel stops it, and the open fails without
+// its lock. The next open unpacks everything.
+TEST_F(WorkingFolderTest, TheUnpackReportsOnTheCallersThreadAndStopsAtItsCancel)
+{
+    const QString file = makeLocationFile();
+    struct Reports
+    {
+        std::thread::id caller = std::this_thread::get_id();
+        int count = 0;
+        int elsewhere = 0;
+    };
+    const auto count = [](std::uint64_t, std::uint64_t, void *data) {
+        auto *reports = static_cast<Reports *>(data);
+        ++reports->count;
+        if (std::this_thread::get_id() != reports->caller)
+            ++reports->elsewhere;
+    };
+
+    QString folder;
+    {
+        Reports reports;
+        ProgressTracker cancelled(count, nullptr, &reports);
+        cancelled.cancel();
+        TestDocument document(projects());
+        EXPECT_EQ(document.open(file, &cancelled), WorkingFolder::OpenFailed);
+        EXPECT_TRUE(document.lastError().contains("cancelled")) << document.lastError().toStdString();
+        EXPECT_FALSE(document.isLocked());
+        EXPECT_EQ(reports.elsewhere, 0);
+        folder = document.workingFolder();
+    }
+
+    Reports reports;
+    ProgressTracker progress(count, nullptr, &reports);
+    TestDocument document(projects());
+    ASSERT_EQ(document.open(file, &progress), WorkingFolder::Opened) << document.lastError().toStdString();
+    EXPECT_EQ(document.workingFolder(), folder);
+    EXPECT_GT(reports.count, 0);
+    EXPECT_EQ(reports.elsewhere, 0);
+    TempDir reference;
+    fillDatabase(reference.filePath(kDatabaseFolder));
+    EXPECT_EQ(snapshot(document.workingFolder()), snapshot(reference.path()));
 }
 
 TEST_F(WorkingFolderTest, ReopeningReusesTheFolderAfterTidyingIt)

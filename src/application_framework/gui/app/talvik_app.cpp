@@ -689,6 +689,11 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
             return Talvik::failure(QString());
         }
         if (opened != WorkingFolder::Opened) {
+            // The user's Cancel on the progress overlay: nothing failed.
+            if (progress.isCancelled()) {
+                logLine(LogLevel::Info, "Opening %s was cancelled", qUtf8Printable(path));
+                return Talvik::failure(QString());
+            }
             if (!QFileInfo::exists(path))
                 return failed(tr("the file does not exist"),
                               tr("It may have been moved, renamed or deleted; choose it again with Open."));
@@ -795,11 +800,14 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
     const auto discardLeftWork = [&]() -> std::optional<Talvik::Result<>> {
         rollBack();
         progress.setDetail(tr("Expanding file..."));
-        if (const int expanded = newProject->discardLeftWork(&progress); expanded != WorkingFolder::Opened)
+        if (const int expanded = newProject->discardLeftWork(&progress); expanded != WorkingFolder::Opened) {
+            if (progress.isCancelled())
+                return Talvik::failure(QString());
             return failed(newProject->lastError().isEmpty() ? tr("the file could not be unpacked")
                                                             : newProject->lastError(),
                           tr("Check that the file can be read and that the disk has room, or restore a backup of "
                              "the file."));
+        }
         return loadDatabase();
     };
 
