@@ -5,10 +5,18 @@
 // reads and writes and flushed (file by file, then the folders), or, for
 // Close, a copy of the unpacked folder removed.
 //
+// BM_OpenGaps opens the same location, and once more with a 256 MiB file in
+// its folder, as a location that must be unpacked afresh: the longest time
+// the GUI thread goes without a turn of its event loop during the Open (how
+// long the window stands still), the most processor time it spent in one
+// such gap, and the peak memory the Open adds.
+//
 // The application runs on the offscreen platform unless QT_QPA_PLATFORM says
 // otherwise, without the controller network's discovery, with settings and
 // working folders of its own in a temporary folder.
 
+#include "gap_meter.h"
+#include "peak_memory.h"
 #include "peer_comparison.h"
 
 #include "application_framework/gui/style/look_resources.h"
@@ -34,8 +42,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QRandomGenerator>
 #include <QTime>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -91,6 +101,9 @@ BenchPrompter *g_prompter = nullptr;
 QString g_location;
 QString g_locationFolder;
 QString g_newLocationFolder;
+// The same location with a large file beside its database.
+QString g_largeContentLocation;
+constexpr qint64 kLargeContentBytes = qint64(256) << 20;
 
 OrvelloApp &app()
 {
@@ -305,10 +318,46 @@ void BM_SaveAs(benchmark::State &state)
     comparison.report();
 }
 
+void BM_OpenGaps(benchmark::State &state)
+{
+    closeLocation();
+    const QString location = state.range(0) == 0 ? g_location : g_largeContentLocation;
+    OrvelloBench::GapMeter meter;
+    OrvelloBench::Gaps worst;
+    for (auto _ : state) {
+        // Each open is of a file whose working folder does not exist yet.
+        const QString copy = scratch("fresh") + QStringLiteral(".ovl");
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        if (!QFile::copy(location, copy))
+            fail("the location could not be copied");
+        meter.start();
+        const auto start = std::chrono::steady_clock::now();
+        if (!app().openProjectFile(copy))
+            fail("the location did not open");
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        worst.widen(meter.stop());
+        state.SetIterationTime(took.count());
+        settle();
+        closeLocation();
+        QFile::remove(copy);
+    }
+    state.counters["longestGapMs"] = worst.longestMs;
+    state.counters["busiestGapMs"] = worst.busiestMs;
+    const QString copy = scratch("fresh-memory") + QStringLiteral(".ovl");
+    QFile::copy(location, copy);
+    const OrvelloBench::StepMemory memory = OrvelloBench::measureStep([&] {
+        if (!app().openProjectFile(copy))
+            std::_Exit(1);
+    });
+    state.counters["peakMiB"] = memory.peakMiB;
+    QFile::remove(copy);
+}
+
 BENCHMARK(BM_New)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAs)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Close)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenGaps)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Settings, runtime and data folders of its own, as the shell's tests do.
 void useOwnFolders(QTemporaryDir &root)
@@ -365,7 +414,31 @@ int main(int argc, char **argv)
     g_locationFolder = root.filePath(QStringLiteral("large-location"));
     copyTree(workingFolder(), g_locationFolder);
     closeLocation();
-    std::fprintf(stderr, "Location: %lld bytes packed\n", qint64(QFileInfo(g_location).size()));
+    // The same location with the large file beside its database, saved into
+    // its own file.
+    g_largeContentLocation = root.filePath(QStringLiteral("large-content.ovl"));
+    if (!QFile::copy(g_location, g_largeContentLocation) || !app().openProjectFile(g_largeContentLocation))
+        fail("the copy for the large content did not open");
+    {
+        // Noise in every 64 KiB keeps the file below the unpack's ratio
+        // ceiling; the rest is a hole.
+        QFile content(workingFolder() + QStringLiteral("/archive.dreb/content.bin"));
+        if (!content.open(QIODevice::WriteOnly) || !content.resize(kLargeContentBytes))
+            fail("the large file could not be made");
+        QRandomGenerator noise(7);
+        QByteArray bytes(640, Qt::Uninitialized);
+        for (qint64 at = 0; at < kLargeContentBytes; at += 64 * 1024) {
+            noise.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+            if (!content.seek(at) || content.write(bytes) != bytes.size())
+                fail("the large file could not be written");
+        }
+    }
+    OrvelloApp::markLocationModified();
+    if (!app().saveProject())
+        fail("Save of the large content failed");
+    closeLocation();
+    std::fprintf(stderr, "Location: %lld bytes packed, with the large file %lld\n",
+                 qint64(QFileInfo(g_location).size()), qint64(QFileInfo(g_largeContentLocation).size()));
     // A copy for timing the program itself, started on it.
     if (const QString keep = qEnvironmentVariable("ORVELLO_BENCH_KEEP_LOCATION"); !keep.isEmpty()) {
         QFile::remove(keep);

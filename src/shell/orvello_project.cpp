@@ -267,12 +267,11 @@ bool OrvelloProject::writeContents(QFileDevice *device, quint64 &packedSize, Pro
     return archive.close();
 }
 
-bool OrvelloProject::unpackContents(QFile &file, const QString &folder, ProgressTracker *progress)
+void OrvelloProject::whileUnpacking()
 {
-    // The unpack itself runs beside the GUI thread, which only reports, and
-    // no database exists yet to be locked while it does.
-    const CancelPasses cancelPasses;
-    return ArchiveProject::unpackContents(file, folder, progress);
+    // The unpack runs beside the GUI thread, and no database exists yet to
+    // be locked while it does.
+    letProgressInputThrough();
 }
 
 void OrvelloProject::copyCachedFolders(const ArchiveProject &source)

@@ -50,9 +50,8 @@ public:
     bool writeHeader(QIODevice *device) override;
     int readHeader(QIODevice *device, QString &error) override;
     bool writeContents(QFileDevice *device, quint64 &packedSize, ProgressTracker *progress) override;
-    // Its progress reports let the windows' paints and the overlays' Cancel
-    // through.
-    bool unpackContents(QFile &file, const QString &folder, ProgressTracker *progress) override;
+    // Lets the windows paint and the overlays' Cancel take its click.
+    void whileUnpacking() override;
 
     // Save as: the imported-project store and the content cache go with the
     // location into its new working folder, replacing what was there.

@@ -205,8 +205,9 @@ TEST_F(SaveCancel, WhileASaveLetsInputThroughNoOtherActionOrInputGetsIn)
 }
 
 // Opening a location unpacks it beside the GUI thread: the window goes on
-// painting its progress, and the overlay's Cancel stops the open, which says
-// nothing and leaves the location that was open as it was.
+// painting, its progress once the overlay shows, and the overlay's Cancel
+// stops the open, which says nothing and leaves the location that was open
+// as it was.
 TEST_F(SaveCancel, ACancelClickedDuringAFreshUnpackStopsTheOpenAndKeepsTheOpenLocation)
 {
     const QString copy = largeLocationToUnpack();
@@ -227,10 +228,23 @@ TEST_F(SaveCancel, ACancelClickedDuringAFreshUnpackStopsTheOpenAndKeepsTheOpenLo
             clicked = true;
         });
     });
+    // The GUI thread's timers run from the unpack's start on, before the
+    // overlay has shown.
+    bool opening = false;
+    int turnsBeforeTheOverlay = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        if (opening && !overlay->isVisible())
+            ++turnsBeforeTheOverlay;
+    });
+    turns.start(0);
     m_prompter.clear();
 
+    opening = true;
     const Talvik::Result<> opened = app().openProjectFile(copy);
+    opening = false;
 
+    EXPECT_GT(turnsBeforeTheOverlay, 0);
     EXPECT_TRUE(onShow.fired()) << "the overlay never showed";
     EXPECT_TRUE(painted);
     EXPECT_TRUE(clicked);

@@ -127,28 +127,12 @@ bool isOverlayCancelButton(const QObject *receiver)
     return false;
 }
 
-// The operations that report progress run on the GUI thread: without this
-// a Cancel click would wait in the queue until the operation is over. The
-// input gate (filterProgressInput) and the held document actions make the
-// pass safe: only the Cancel buttons take input, and nothing started by an
-// event may begin another document action.
+// Packing reports its progress on the GUI thread: without this a Cancel
+// click would wait in the queue until the save is over.
 void letCancelThrough()
 {
-    TalvikApp *app = talvikApp();
-    if (g_cancelPassScopes == 0 || g_lettingCancelThrough || !app || QThread::currentThread() != app->thread())
-        return;
-    // Often enough for a click to feel answered, seldom enough to cost
-    // nothing beside the work.
-    static QElapsedTimer sinceLastPass;
-    if (sinceLastPass.isValid() && sinceLastPass.elapsed() < 20)
-        return;
-    const bool held = app->documentActionsHeld();
-    g_lettingCancelThrough = true;
-    app->holdDocumentActions(true);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    app->holdDocumentActions(held);
-    g_lettingCancelThrough = false;
-    sinceLastPass.start();
+    if (g_cancelPassScopes > 0)
+        letProgressInputThrough();
 }
 
 void progressCallback(std::uint64_t done, std::uint64_t total, void *)
@@ -182,6 +166,28 @@ void deleteView(OrvelloView *&view)
 }
 
 } // namespace
+
+// The input gate (filterProgressInput) and the held document actions make
+// the pass safe: only the Cancel buttons take input, and nothing started by
+// an event may begin another document action.
+void letProgressInputThrough()
+{
+    TalvikApp *app = talvikApp();
+    if (g_lettingCancelThrough || !app || QThread::currentThread() != app->thread())
+        return;
+    // Often enough for a click to feel answered, seldom enough to cost
+    // nothing beside the work.
+    static QElapsedTimer sinceLastPass;
+    if (sinceLastPass.isValid() && sinceLastPass.elapsed() < 20)
+        return;
+    const bool held = app->documentActionsHeld();
+    g_lettingCancelThrough = true;
+    app->holdDocumentActions(true);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    app->holdDocumentActions(held);
+    g_lettingCancelThrough = false;
+    sinceLastPass.start();
+}
 
 CancelPasses::CancelPasses()
 {

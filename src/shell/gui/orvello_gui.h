@@ -244,6 +244,13 @@ public:
     CancelPasses &operator=(const CancelPasses &) = delete;
 };
 
+// Lets pending input through now, as a report does under CancelPasses, also
+// before the overlays show: the windows paint, the overlays' Cancel takes
+// its click, and nothing else gets in. Only on the GUI thread, for work that
+// holds no archive locks (the unpack of a location that is being opened,
+// which runs on a thread of its own).
+void letProgressInputThrough();
+
 // While a progress report of the window progress handler lets pending input
 // through, only the progress overlays' Cancel buttons take input and no
 // window closes: true for an event to drop (a close is ignored). The

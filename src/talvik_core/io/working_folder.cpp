@@ -466,6 +466,10 @@ int WorkingFolder::readHeader(QIODevice *, QString &)
     return 0;
 }
 
+void WorkingFolder::whileUnpacking()
+{
+}
+
 bool WorkingFolder::afterExpand(const QString &)
 {
     return true;
@@ -605,11 +609,6 @@ int WorkingFolder::takeOver(const QString &folder, bool *leftByEndedProcess)
 
 bool WorkingFolder::expand(QFile &file, const QString &folder, ProgressTracker *progress)
 {
-    return unpackContents(file, folder, progress) && afterExpand(folder);
-}
-
-bool WorkingFolder::unpackContents(QFile &file, const QString &folder, ProgressTracker *progress)
-{
     // A manifest that came with the file would pass for a save made here.
     QStringList reserved = reservedNames();
     if (const QString manifest = contentsManifest(); !manifest.isEmpty())
@@ -653,6 +652,7 @@ bool WorkingFolder::unpackContents(QFile &file, const QString &folder, ProgressT
     std::unique_lock lock(mutex);
     while (!finishedChanged.wait_for(lock, std::chrono::milliseconds(20), [&] { return finished; })) {
         lock.unlock();
+        whileUnpacking();
         if (progress) {
             const std::uint64_t done = entries.load(std::memory_order_relaxed);
             if (done > reported) {
@@ -670,7 +670,7 @@ bool WorkingFolder::unpackContents(QFile &file, const QString &folder, ProgressT
         progress->popStage();
     if (!expanded && m_lastError.isEmpty())
         m_lastError = error;
-    return expanded;
+    return expanded && afterExpand(folder);
 }
 
 bool WorkingFolder::createForProject(const QUuid &uuid, const QString &projectPath)

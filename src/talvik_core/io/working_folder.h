@@ -115,12 +115,10 @@ public:
     // Reads it back and takes the document's identity from it; negative when
     // the file is not valid (error set).
     virtual int readHeader(QIODevice *device, QString &error);
-    // Unpacks the packed contents (the file, open past its header) into the
-    // folder. The unpack runs on a thread of its own while the calling
-    // thread goes on reporting its progress, so that a display of it stays
-    // live; it stops at the progress tracker's cancel. An override may wrap
-    // it in what lets that display's input through while it reports.
-    virtual bool unpackContents(QFile &file, const QString &folder, ProgressTracker *progress);
+    // Called on the opening thread every few milliseconds while the file is
+    // unpacked beside it (see expand); an application lets its windows paint
+    // here. The default does nothing.
+    virtual void whileUnpacking();
     // Upgrades a freshly expanded folder.
     virtual bool afterExpand(const QString &folder);
     // Packs the working folder into the device; any failure must give false,
@@ -183,6 +181,10 @@ protected:
     // it; an OpenResult otherwise. leftByEndedProcess tells whether the lock
     // was taken from an instance that no longer runs.
     int takeOver(const QString &folder, bool *leftByEndedProcess = nullptr);
+    // Unpacks the file (open past its header) into the folder, then calls
+    // afterExpand. The unpack runs on a thread of its own while the calling
+    // thread reports its progress and calls whileUnpacking; it stops at the
+    // progress tracker's cancel.
     bool expand(QFile &file, const QString &folder, ProgressTracker *progress);
     void setLastError(const QString &error) { m_lastError = error; }
     void releaseLock();
