@@ -113,6 +113,8 @@ TEST_F(Location, ANewLocationHasEveryRootObjectAndOneFullHdPanoramaAsCurrentTab)
 // and ids stay in the log, and the file keeps the previous save.
 TEST_F(Location, ASaveWithoutDescriptorsLeftSaysTooManyOpenFiles)
 {
+    if (const char *reason = OrvelloTest::DescriptorsUsedUp::unusableReason(); *reason)
+        GTEST_SKIP() << reason;
     const QString path = m_temp.filePath(QStringLiteral("show.ovl"));
     ASSERT_TRUE(app().newProject());
     m_prompter.answerSaveFile(path);

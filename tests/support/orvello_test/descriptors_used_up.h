@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <vector>
 
+// UBSan's own entry point, present only in its builds.
+extern "C" void __ubsan_get_current_report_data(const char **, const char **, const char **, unsigned *, unsigned *,
+                                                char **) __attribute__((weak));
+
 namespace OrvelloTest {
 
 // While it lives the process cannot open one more descriptor: the soft limit
@@ -41,6 +45,18 @@ public:
     DescriptorsUsedUp &operator=(const DescriptorsUsedUp &) = delete;
 
     bool lowered() const { return m_lowered; }
+
+    // UBSan checks an object's dynamic type by writing the memory before its
+    // vtable into a pipe that it opens for the purpose: with no descriptor
+    // left, every check it has not cached fails, and it reports objects of
+    // the right type as of another. Under it the tests that use descriptors
+    // up skip, with this reason; empty elsewhere.
+    static const char *unusableReason()
+    {
+        return &__ubsan_get_current_report_data != nullptr
+                   ? "UBSan's type checks need free descriptors of their own (a pipe per check)"
+                   : "";
+    }
 
 private:
     rlimit m_saved{};

@@ -703,6 +703,8 @@ TEST(DatabaseDisk, AFailedLoadNamesTheFileAndTheReason)
 // that is whole is not taken for damaged; a damaged file carries none.
 TEST(DatabaseDisk, ALoadFailingForWantOfDescriptorsSaysSoAndIsNoDamage)
 {
+    if (const char *reason = OrvelloTest::DescriptorsUsedUp::unusableReason(); *reason)
+        GTEST_SKIP() << reason;
     OrvelloTest::TempDir dir;
     const QString folder = dir.filePath("db");
     saveFilled(folder);

@@ -241,6 +241,8 @@ TEST_F(Saving, ASaveIntoAFolderThatCannotBeWrittenSaysWhichAndWhatToDo)
 // or the disk; the file keeps the previous save.
 TEST_F(Saving, ASaveWithoutDescriptorsLeftSaysTooManyOpenFiles)
 {
+    if (const char *reason = OrvelloTest::DescriptorsUsedUp::unusableReason(); *reason)
+        GTEST_SKIP() << reason;
     const QByteArray before = OrvelloTest::TempDir::readFile(m_path);
     app().setProjectModified(true);
     Talvik::Result<> result = Talvik::success();
