@@ -108,6 +108,45 @@ protected:
         return copy;
     }
 
+    // Runs the action, which must last until the overlay shows and then let
+    // input through; by then a window close, a click elsewhere and a New
+    // come to nothing, and the overlay's Cancel ends the action.
+    void expectNothingElseGetsInDuring(const std::function<bool()> &action)
+    {
+        KivWindow *window = primaryWindow();
+        ASSERT_NE(window, nullptr);
+        ProgressOverlayWidget *overlay = window->progressOverlay();
+        const QString workingFolder = app().getWorkingFolderPath();
+        bool closeAccepted = true;
+        bool newStarted = true;
+        int otherClicks = 0;
+        QPushButton other(QStringLiteral("Other"), window);
+        QObject::connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
+        other.show();
+        OnShow onShow(overlay, [&] {
+            QTimer::singleShot(0, overlay, [&] {
+                QCloseEvent close;
+                QCoreApplication::sendEvent(window, &close);
+                closeAccepted = close.isAccepted();
+                newStarted = app().newProject().ok();
+                QTest::mouseClick(&other, Qt::LeftButton);
+                QTest::mouseClick(overlay->cancelButton(), Qt::LeftButton);
+            });
+        });
+
+        EXPECT_FALSE(action());
+
+        EXPECT_TRUE(onShow.fired());
+        EXPECT_FALSE(closeAccepted);
+        EXPECT_FALSE(newStarted);
+        EXPECT_EQ(otherClicks, 0);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(app().getWorkingFolderPath(), workingFolder);
+        // Afterwards the window takes input again.
+        QTest::mouseClick(&other, Qt::LeftButton);
+        EXPECT_EQ(otherClicks, 1);
+    }
+
     static constexpr qint64 kUnpackedSize = qint64(1) << 30;
 
     static QStringList stagedLeftovers(const QString &folder)
@@ -168,40 +207,8 @@ TEST_F(SaveCancel, ACancelClickedDuringASaveStopsItAndKeepsThePreviousFile)
 // New asked for by a timer all come to nothing.
 TEST_F(SaveCancel, WhileASaveLetsInputThroughNoOtherActionOrInputGetsIn)
 {
-    const QString path = m_folder.filePath(QStringLiteral("guarded.ovl"));
-    saveLargeLocation(path);
-    KivWindow *window = primaryWindow();
-    ASSERT_NE(window, nullptr);
-    ProgressOverlayWidget *overlay = window->progressOverlay();
-    const QString workingFolder = app().getWorkingFolderPath();
-    bool closeAccepted = true;
-    bool newStarted = true;
-    int otherClicks = 0;
-    QPushButton other(QStringLiteral("Other"), window);
-    QObject::connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
-    other.show();
-    OnShow onShow(overlay, [&] {
-        QTimer::singleShot(0, overlay, [&] {
-            QCloseEvent close;
-            QCoreApplication::sendEvent(window, &close);
-            closeAccepted = close.isAccepted();
-            newStarted = app().newProject().ok();
-            QTest::mouseClick(&other, Qt::LeftButton);
-            QTest::mouseClick(overlay->cancelButton(), Qt::LeftButton);
-        });
-    });
-
-    EXPECT_FALSE(app().saveProject());
-
-    EXPECT_TRUE(onShow.fired());
-    EXPECT_FALSE(closeAccepted);
-    EXPECT_FALSE(newStarted);
-    EXPECT_EQ(otherClicks, 0);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(app().getWorkingFolderPath(), workingFolder);
-    // Afterwards the window takes input again.
-    QTest::mouseClick(&other, Qt::LeftButton);
-    EXPECT_EQ(otherClicks, 1);
+    saveLargeLocation(m_folder.filePath(QStringLiteral("guarded.ovl")));
+    expectNothingElseGetsInDuring([] { return app().saveProject().ok(); });
 }
 
 // Opening a location unpacks it beside the GUI thread: the window goes on
@@ -259,8 +266,8 @@ TEST_F(SaveCancel, ACancelClickedDuringAFreshUnpackStopsTheOpenAndKeepsTheOpenLo
     const Talvik::Result<> reopened = app().openProjectFile(copy);
     ASSERT_TRUE(reopened) << reopened.error().toStdString();
     EXPECT_EQ(app().getProjectPath(), copy);
-    EXPECT_EQ(QFileInfo(app().getWorkingFolderPath() + QStringLiteral("/archive.dreb/large.bin")).size(), qint64(1)
-                                                                                                              << 30);
+    EXPECT_EQ(QFileInfo(app().getWorkingFolderPath() + QStringLiteral("/archive.dreb/large.bin")).size(),
+              kUnpackedSize);
 }
 
 // While the unpack lets input through, the rest of the window takes none and
@@ -269,33 +276,5 @@ TEST_F(SaveCancel, WhileAnUnpackLetsInputThroughNoOtherActionOrInputGetsIn)
 {
     const QString copy = largeLocationToUnpack();
     ASSERT_FALSE(copy.isEmpty());
-    KivWindow *window = primaryWindow();
-    ASSERT_NE(window, nullptr);
-    ProgressOverlayWidget *overlay = window->progressOverlay();
-    const QString workingFolder = app().getWorkingFolderPath();
-    bool closeAccepted = true;
-    bool newStarted = true;
-    int otherClicks = 0;
-    QPushButton other(QStringLiteral("Other"), window);
-    QObject::connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
-    other.show();
-    OnShow onShow(overlay, [&] {
-        QTimer::singleShot(0, overlay, [&] {
-            QCloseEvent close;
-            QCoreApplication::sendEvent(window, &close);
-            closeAccepted = close.isAccepted();
-            newStarted = app().newProject().ok();
-            QTest::mouseClick(&other, Qt::LeftButton);
-            QTest::mouseClick(overlay->cancelButton(), Qt::LeftButton);
-        });
-    });
-
-    EXPECT_FALSE(app().openProjectFile(copy));
-
-    EXPECT_TRUE(onShow.fired());
-    EXPECT_FALSE(closeAccepted);
-    EXPECT_FALSE(newStarted);
-    EXPECT_EQ(otherClicks, 0);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(app().getWorkingFolderPath(), workingFolder);
+    expectNothingElseGetsInDuring([&] { return app().openProjectFile(copy).ok(); });
 }
