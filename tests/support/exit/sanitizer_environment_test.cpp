@@ -1,6 +1,7 @@
 #include "orvello_test/sanitizer_environment.h"
 #include "orvello_test/sanitizer_options.h"
 #include "orvello_test/temp_dir.h"
+#include "orvello_test/ubsan_suppressions.h"
 
 #if defined(__SANITIZE_THREAD__)
 #include "orvello_test/tsan_suppressions.h"
@@ -55,6 +56,9 @@ TEST(SanitizerEnvironment, AStartedProgramGetsTheTestProgramsSettingsOfThisBuild
     expected[QStringLiteral("TSAN_OPTIONS")] = QStringLiteral("history_size=4:suppressions=") + races;
     EXPECT_EQ(contents(races), QByteArray(orvelloTsanSuppressions));
 #endif
+    if (orvelloUbsanBuild())
+        expected[QStringLiteral("UBSAN_OPTIONS")] =
+            QStringLiteral("print_stacktrace=1:") + QString::fromLatin1(orvelloUbsanOptions);
     EXPECT_EQ(variables(environment), expected);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvello_test/sanitizer_options.h"
+
 #include <QDir>
 #include <QString>
 
@@ -8,10 +10,6 @@
 
 #include <algorithm>
 #include <vector>
-
-// UBSan's own entry point, present only in its builds.
-extern "C" void __ubsan_get_current_report_data(const char **, const char **, const char **, unsigned *, unsigned *,
-                                                char **) __attribute__((weak));
 
 namespace OrvelloTest {
 
@@ -53,9 +51,7 @@ public:
     // up skip, with this reason; empty elsewhere.
     static const char *unusableReason()
     {
-        return &__ubsan_get_current_report_data != nullptr
-                   ? "UBSan's type checks need free descriptors of their own (a pipe per check)"
-                   : "";
+        return orvelloUbsanBuild() ? "UBSan's type checks need free descriptors of their own (a pipe per check)" : "";
     }
 
 private:

@@ -86,6 +86,17 @@ extern "C" int clone(int (*function)(void *), void *stack, int flags, void *argu
 }
 #endif
 
+// UBSan: reports from inside headers of libraries outside the project, each
+// entry with its reason in tests/support/ubsan.supp. GCC marks no UBSan
+// build, and nothing calls this outside one. UBSAN_OPTIONS in the
+// environment still adds to it.
+#include "orvello_test/ubsan_suppressions.h"
+
+extern "C" const char *__ubsan_default_options()
+{
+    return orvelloUbsanOptions;
+}
+
 #ifdef __SANITIZE_ADDRESS__
 #include "orvello_test/lsan_suppressions.h"
 #include "orvello_test/sanitizer_options.h"

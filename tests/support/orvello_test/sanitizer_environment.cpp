@@ -16,6 +16,8 @@
 #ifdef ORVELLO_TSAN_SETTINGS
 #include "orvello_test/tsan_suppressions.h"
 #endif
+#include "orvello_test/ubsan_suppressions.h"
+
 #ifdef __SANITIZE_ADDRESS__
 #include "orvello_test/lsan_suppressions.h"
 #endif
@@ -56,6 +58,8 @@ bool addSanitizerSettings([[maybe_unused]] QProcessEnvironment &environment, [[m
     appendOptions(environment, QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + leaks);
     prependOptions(environment, QStringLiteral("ASAN_OPTIONS"), QString::fromLatin1(orvelloAsanOptions));
 #endif
+    if (orvelloUbsanBuild())
+        appendOptions(environment, QStringLiteral("UBSAN_OPTIONS"), QString::fromLatin1(orvelloUbsanOptions));
 #ifdef ORVELLO_TSAN_SETTINGS
     const QString all = environment.value(QStringLiteral("ORVELLO_TSAN_ALL_REPORTS"));
     if (all.isEmpty() || all.startsWith(QLatin1Char('0'))) {

@@ -11,10 +11,10 @@ namespace OrvelloTest {
 // under AddressSanitizer its options and LeakSanitizer's suppressions
 // (tests/support/lsan.supp), under ThreadSanitizer its suppressions
 // (tests/support/tsan.supp; none with ORVELLO_TSAN_ALL_REPORTS=1, as for the
-// test programs). What the environment already sets stays: its options come
-// after the test programs' and win, apart from the suppressions, which the
-// lists replace. UBSan's options are the environment's alone, as for the
-// test programs. The lists are written into the folder, which must outlive
+// test programs), under UBSan its suppressions (tests/support/ubsan.supp).
+// What the environment already sets stays: its options come after the test
+// programs' and win, apart from the suppressions, which the lists replace.
+// The lists are written into the folder, which must outlive
 // the program; without a sanitizer nothing changes. False when a list cannot
 // be written.
 bool addSanitizerSettings(QProcessEnvironment &environment, const QString &folder);

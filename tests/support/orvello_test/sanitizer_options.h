@@ -16,3 +16,12 @@
 // control block reaches through its DTV.
 inline constexpr char orvelloAsanOptions[] = "intercept_tls_get_addr=0";
 #endif
+
+// UBSan's own entry point, present only in its builds: GCC marks none.
+extern "C" void __ubsan_get_current_report_data(const char **, const char **, const char **, unsigned *, unsigned *,
+                                                char **) __attribute__((weak));
+
+inline bool orvelloUbsanBuild()
+{
+    return &__ubsan_get_current_report_data != nullptr;
+}
