@@ -632,7 +632,7 @@ bool WorkingFolder::expand(QFile &file, const QString &folder, ProgressTracker *
     bool finished = false;
     bool expanded = false;
     QString error;
-    std::thread unpacker([&] {
+    const auto unpack = [&] {
         FileArchive archive;
         archive.setProgressTracker(&unpackTracker);
         archive.setReservedNames(reserved);
@@ -646,7 +646,16 @@ bool WorkingFolder::expand(QFile &file, const QString &folder, ProgressTracker *
         error = text;
         finished = true;
         finishedChanged.notify_all();
-    });
+    };
+    // Joined however this ends. A system without a thread to spare gets the
+    // unpack on this one.
+    std::jthread unpacker;
+    try {
+        unpacker = std::jthread(unpack);
+    } catch (const std::system_error &failure) {
+        logLine(LogLevel::Warning, "Unpacking on the opening thread: %s", failure.what());
+        unpack();
+    }
 
     std::uint64_t reported = 0;
     std::unique_lock lock(mutex);
@@ -665,7 +674,8 @@ bool WorkingFolder::expand(QFile &file, const QString &folder, ProgressTracker *
         lock.lock();
     }
     lock.unlock();
-    unpacker.join();
+    if (unpacker.joinable())
+        unpacker.join();
     if (progress)
         progress->popStage();
     if (!expanded && m_lastError.isEmpty())
