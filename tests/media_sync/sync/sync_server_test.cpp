@@ -77,6 +77,8 @@ public:
     explicit RawClient(quint16 port, const QByteArray &from = {}, int receiveBuffer = 0)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd < 0)
+            m_error = errno;
         if (m_fd >= 0 && receiveBuffer > 0)
             ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         if (m_fd >= 0 && !from.isEmpty()) {
@@ -84,6 +86,7 @@ public:
             local.sin_family = AF_INET;
             if (::inet_pton(AF_INET, from.constData(), &local.sin_addr) != 1 ||
                 ::bind(m_fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
+                m_error = errno;
                 ::close(m_fd);
                 m_fd = -1;
             }
@@ -93,6 +96,7 @@ public:
         target.sin_port = htons(port);
         target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (m_fd >= 0 && ::connect(m_fd, reinterpret_cast<const sockaddr *>(&target), sizeof target) != 0) {
+            m_error = errno;
             ::close(m_fd);
             m_fd = -1;
         }
@@ -116,6 +120,8 @@ public:
     }
 
     bool isOpen() const { return m_fd >= 0; }
+    // Why it is not open: the failed call's errno.
+    int error() const { return m_error; }
     int fd() const { return m_fd; }
     bool send(const QByteArray &bytes) const
     {
@@ -154,6 +160,7 @@ public:
 
 private:
     int m_fd = -1;
+    int m_error = 0;
 };
 
 // The body of a raw HTTP reply with a Content-Length, or nothing when the
@@ -1350,7 +1357,7 @@ TEST_P(SyncServerCrowdTest, ClientsWithoutASessionAreClosedAtAcceptAndHoldNoWork
     std::vector<RawClient> crowdClients;
     for (int i = 0; i < crowd.count; ++i) {
         RawClient client(server().port(), crowdAddress(i));
-        ASSERT_TRUE(client.isOpen()) << i;
+        ASSERT_TRUE(client.isOpen()) << i << ": " << std::strerror(client.error());
         // Each with a small receive buffer, as a client that reads nothing
         // does best.
         const int small = 4096;
@@ -1811,7 +1818,7 @@ TEST_F(SyncServerTest, AClientTakingItsReplyAtItsPaceKeepsItsWorker)
     std::vector<RawClient> readers;
     for (int i = 0; i < workers; ++i) {
         RawClient client(server().port(), crowdAddress(i));
-        ASSERT_TRUE(client.isOpen()) << i;
+        ASSERT_TRUE(client.isOpen()) << i << ": " << std::strerror(client.error());
         ASSERT_TRUE(client.send(getRequest("/common/large.bin")));
         readers.push_back(std::move(client));
     }
