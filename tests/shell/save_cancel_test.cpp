@@ -147,7 +147,7 @@ protected:
         EXPECT_EQ(otherClicks, 1);
     }
 
-    static constexpr qint64 kUnpackedSize = qint64(1) << 30;
+    static constexpr qint64 kUnpackedSize = qint64(512) << 20;
 
     static QStringList stagedLeftovers(const QString &folder)
     {
