@@ -168,6 +168,22 @@ public:
     // discovery reply with multicast key 0 nor a later session that claims
     // to need none counts it as logged in: it is logged in again.
     bool isLoginRequired(const Forvane::NodeKey &key) const { return m_loginRequired.count(key) != 0; }
+    // What this side has learned of a controller's login, which the
+    // location keeps between runs: whether it asks one, and the address at
+    // which a login to it last succeeded. The remembered login (and a
+    // stored one) goes only to that address; at any other the user logs in
+    // again, which proves the new one.
+    struct LoginFacts
+    {
+        bool required = false;
+        QHostAddress provedAt;
+        friend bool operator==(const LoginFacts &, const LoginFacts &) = default;
+    };
+    LoginFacts loginFacts(const Forvane::NodeKey &key) const;
+    // Taken in from the location when it opens: a requirement is added to
+    // what this run learned (never taken off), a proved address is used
+    // while this run has proved none.
+    void restoreLoginFacts(const Forvane::NodeKey &key, const LoginFacts &facts);
     // The address of the last device that claimed the controller's serial
     // while its session answered, in the last minute; null when none did.
     QHostAddress conflictingClaimAddress(const Forvane::NodeKey &key) const;
@@ -175,8 +191,13 @@ public:
     // Authenticated, and the controller's status reports nothing amiss.
     bool isAuthenticatedAndStatusClear(const Forvane::NodeKey &key) const;
     std::optional<Credentials> getStoredCredentials(const Forvane::NodeKey &key) const;
+    // The user's login, with the password typed: sent wherever the
+    // controller answers now, and a success proves that address.
     int login(const Forvane::NodeKey &key, const QString &userName, const QString &password);
-    // The same from the password's digest, all that a password store keeps.
+    // The same from the password's digest, all that a password store keeps:
+    // the application's own login, sent only to the address at which the
+    // controller's login was proved (NothingSent elsewhere, where the user
+    // logs in).
     int loginWithHash(const Forvane::NodeKey &key, const QString &userName, const QByteArray &passwordHash);
     bool logout(const Forvane::NodeKey &key);
     int setCredentials(const Forvane::NodeKey &key, const QString &userName, const QString &password);
@@ -286,6 +307,8 @@ signals:
     void requestAerwynPoll();
     // Some typed address began or ended waiting for a socket.
     void directAddressesWaitingChanged();
+    // loginFacts(key) changed: the location keeps them.
+    void loginFactsChanged(const Forvane::NodeKey &key);
 
 public slots:
     void onUdpReadyRead();
@@ -314,6 +337,48 @@ private:
         std::unique_ptr<std::set<QUuid>> uuids;
         std::shared_future<void> done;
     };
+    // Where a discovered controller answers: the address, port and
+    // interface of its replies.
+    struct Place
+    {
+        QHostAddress address;
+        quint16 port = 0;
+        qint32 interfaceIndex = -1;
+        static Place of(const NodeDiscoveryInfo &record)
+        {
+            return {record.senderAddress, record.port, record.interfaceIndex};
+        }
+        static Place of(const NodeInfo &info) { return {info.sourceAddress.ip(), info.port, info.interfaceIndex}; }
+        friend bool operator==(const Place &, const Place &) = default;
+    };
+    // The place of the entry's last ready session: the controller's own as
+    // far as this side can tell, until a session elsewhere replaces it.
+    struct Home
+    {
+        Place place;
+        // Its last reply or the last moment its session was alive.
+        qint64 lastHeard = 0;
+    };
+    // A reply from another place than the entry's: it moves there once a
+    // session there is ready, not before.
+    struct Move
+    {
+        NodeDiscoveryInfo record;
+        qint64 since = 0;
+    };
+    bool isHomeSilent(const NodeEntry &entry, const Home &home, qint64 current) const;
+    // Whether a session with the device at the reply's place could be held.
+    bool canHoldSession(const Forvane::NodeKey &key, const NodeEntry &entry, const NodeDiscoveryInfo &record);
+    void startMove(const Forvane::NodeKey &key, NodeEntry &entry, const NodeDiscoveryInfo &record);
+    // The session at the place of a move is ready: the entry is there now.
+    void completeMove(const Forvane::NodeKey &key, NodeEntry &entry);
+    // The address a login to the entry goes to, as this side names it.
+    QHostAddress loginAddressOf(const NodeEntry &entry) const;
+    // Whether the remembered or stored login may go to the entry.
+    bool isProvedPlace(const Forvane::NodeKey &key, const NodeEntry &entry) const;
+    void setProvedAt(const Forvane::NodeKey &key, const QHostAddress &address);
+    int loginFromHash(const Forvane::NodeKey &key, const QString &userName, const QByteArray &passwordHash, bool typed);
+
     enum class Ageing { Kept, Changed, Lost };
     struct AgedNode
     {
@@ -413,6 +478,12 @@ private:
     Forvane::NodeKey m_logKey;
     std::map<Forvane::NodeKey, Credentials> m_credentials;
     std::set<Forvane::NodeKey> m_loginRequired;
+    // Where a login to the controller last succeeded, in this run or as the
+    // location remembers.
+    std::map<Forvane::NodeKey, QHostAddress> m_provedAt;
+    // Only for entries in the table.
+    std::map<const NodeEntry *, Home> m_homes;
+    std::map<const NodeEntry *, Move> m_moves;
     struct ConflictingClaim
     {
         QHostAddress from;
