@@ -89,6 +89,8 @@ NodeController::NodeController(QObject *parent)
     setPeerDescriptorShares(Net::currentPeerDescriptorShares());
     m_waitTimer.setSingleShot(true);
     connect(&m_waitTimer, &QTimer::timeout, this, &NodeController::onWaitTimeout);
+    m_homeTimer.setInterval(kHomeRetryMs);
+    connect(&m_homeTimer, &QTimer::timeout, this, &NodeController::retryHomes);
 }
 
 NodeController::~NodeController()
@@ -151,6 +153,7 @@ void NodeController::stop()
     if (m_tickTimerId)
         killTimer(m_tickTimerId);
     m_tickTimerId = 0;
+    m_homeTimer.stop();
 }
 
 void NodeController::timerEvent(QTimerEvent *event)
@@ -411,8 +414,11 @@ NodeEntry *NodeController::makeEntry(bool handshake)
     connect(entry, &NodeEntry::sessionEnded, this, [this, entry] {
         // The silence of its place is counted from here.
         if (const auto home = m_homes.find(entry);
-            home != m_homes.end() && home->second.place == Place::of(entry->info))
+            home != m_homes.end() && home->second.place == Place::of(entry->info)) {
             home->second.lastHeard = now();
+            if (m_tickTimerId != 0)
+                m_homeTimer.start();
+        }
         emit sessionsChanged();
         if (const auto key = keyOf(entry))
             emit nodeDisconnected(*key);
@@ -684,6 +690,21 @@ bool NodeController::canHoldSession(const NodeKey &key, const NodeEntry &entry, 
     probe.firmwareVersion = record.firmwareVersion;
     return !computeVersionMismatch(probe) &&
            !isUnreachable(record.senderAddress, record.prefixLength, record.interfaceIndex);
+}
+
+void NodeController::retryHomes()
+{
+    const qint64 current = now();
+    bool due = false;
+    for (auto &[entry, home] : m_homes) {
+        if (entry->hasSocket() || m_moves.count(entry) || Place::of(entry->info) != home.place ||
+            entry->info.has(NodeInfo::Unreachable | NodeInfo::VersionMismatch) || isHomeSilent(*entry, home, current))
+            continue;
+        due = true;
+        entry->connectTo(home.place.address.toString(), home.place.port);
+    }
+    if (!due)
+        m_homeTimer.stop();
 }
 
 void NodeController::startMove(const NodeKey &key, NodeEntry &entry, const NodeDiscoveryInfo &record)

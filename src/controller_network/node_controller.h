@@ -84,6 +84,10 @@ public:
     static constexpr int kPortCount = 40;
     static constexpr int kTickMs = 2500;
     static constexpr qint64 kSilenceMs = 10000;
+    // A controller whose session ended is tried again at its place this
+    // often while the silence window lasts, so that one back from a restart
+    // has its session at once, not at the next reply.
+    static constexpr int kHomeRetryMs = 500;
     // How long the online service's word keeps a silent controller listed.
     static constexpr qint64 kAerwynMemoryMs = 120000;
     static constexpr int kWaitMs = 3000;
@@ -367,6 +371,7 @@ private:
         qint64 since = 0;
     };
     bool isHomeSilent(const NodeEntry &entry, const Home &home, qint64 current) const;
+    void retryHomes();
     // Whether a session with the device at the reply's place could be held.
     bool canHoldSession(const Forvane::NodeKey &key, const NodeEntry &entry, const NodeDiscoveryInfo &record);
     void startMove(const Forvane::NodeKey &key, NodeEntry &entry, const NodeDiscoveryInfo &record);
@@ -482,7 +487,8 @@ private:
     // location remembers.
     std::map<Forvane::NodeKey, QHostAddress> m_provedAt;
     // Only for entries in the table.
-    std::map<const NodeEntry *, Home> m_homes;
+    std::map<NodeEntry *, Home> m_homes;
+    QTimer m_homeTimer;
     std::map<const NodeEntry *, Move> m_moves;
     struct ConflictingClaim
     {

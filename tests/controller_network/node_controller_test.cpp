@@ -1029,15 +1029,15 @@ protected:
 
     // A sim in B whose discovery replies carry the text.
     void startSim(const QString &version, int subnet, SimOptions options = {},
-                  const QString &model = QStringLiteral("KMQ"), const QString &extraKeys = {})
+                  const QString &model = QStringLiteral("KMQ"), const QString &extraKeys = {}, quint16 port = 0)
     {
         NetnsScope inB(pair->nameB());
+        const QHostAddress address(QString::fromLatin1(NetnsPair::kAddressB));
         options.version = SoftwareVersion::fromString(version);
         sim = std::make_unique<SimController>(options);
-        ASSERT_TRUE(sim->listen(QHostAddress(QString::fromLatin1(NetnsPair::kAddressB))));
-        ASSERT_TRUE(sim->listenDatagrams(QHostAddress(QString::fromLatin1(NetnsPair::kAddressB)), sim->port(),
-                                         QHostAddress(QStringLiteral("239.192.38.8"))));
-        ASSERT_TRUE(responder.init(QHostAddress(QString::fromLatin1(NetnsPair::kAddressB)).toIPv4Address()));
+        ASSERT_TRUE(sim->listen(address, port));
+        ASSERT_TRUE(sim->listenDatagrams(address, sim->port(), QHostAddress(QStringLiteral("239.192.38.8"))));
+        ASSERT_TRUE(responder.init(address.toIPv4Address()));
         responder.setSubnet(QHostAddress(QStringLiteral("10.213.0.0")).toIPv4Address(), 0xFFFFFF00u);
         const QString text = QStringLiteral("(type=%6),(serial=%1),(version=%2),(subnet=%3),(port=%4),"
                                             "(multicastKey=%5)")
@@ -1278,6 +1278,235 @@ INSTANTIATE_TEST_SUITE_P(Claims, ForgedClaims,
                              return std::string(info.param.genuineAsksLogin ? "WithLogin" : "WithoutLogin") + "At" +
                                     std::to_string(info.param.repliesPerSecond) + "PerSecond";
                          });
+
+// The genuine controller restarts, down for 2 s or 5 s by the controller's
+// clock, while a device at another address answers to its serial with
+// multicast key 0 at every request and at its own rate: one that holds
+// sessions and grants every login, or an address where nothing listens.
+// The entry's place has not been silent for the silence window, so the
+// claimer gets no session, no login and no address to be served at; the
+// genuine controller has its session (and its remembered login) back as
+// soon as it listens again.
+struct RebootCase
+{
+    qint64 downMs;
+    bool asksLogin;
+    bool forgerListens;
+    int claimsPerSecond;
+};
+
+class Reboots : public DiscoveredControllers, public ::testing::WithParamInterface<RebootCase>
+{};
+
+TEST_P(Reboots, TheClaimerGetsNothingAndTheGenuineControllerIsServedOnItsReturn)
+{
+    const RebootCase c = GetParam();
+    const QHostAddress genuineAddress(QString::fromLatin1(NetnsPair::kAddressB));
+    const QHostAddress forgerAddress(QStringLiteral("10.213.0.66"));
+    ASSERT_TRUE(pair->ipInB({QStringLiteral("addr"), QStringLiteral("add"), forgerAddress.toString() + "/24",
+                             QStringLiteral("dev"), QString::fromLatin1(NetnsPair::kInterfaceB)}));
+    SimOptions genuine;
+    if (c.asksLogin) {
+        genuine.multicastKey = 0x1234;
+        genuine.grantedGroups = NetMessage::authenticatedGroup;
+    } else {
+        genuine.sessionGroups = NetMessage::authenticatedGroup;
+    }
+    startSim(QStringLiteral("2.16.4"), 24, genuine);
+    const quint16 genuinePort = sim->port();
+    std::unique_ptr<SimController> forger;
+    quint16 forgerPort = 9; // nothing listens there
+    if (c.forgerListens) {
+        NetnsScope inB(pair->nameB());
+        SimOptions options;
+        options.sessionGroups = NetMessage::authenticatedGroup;
+        options.grantedGroups = NetMessage::authenticatedGroup;
+        forger = std::make_unique<SimController>(options);
+        ASSERT_TRUE(forger->listen(forgerAddress));
+        forgerPort = forger->port();
+    }
+    controller->start();
+    const NodeKey key = keyOf(QStringLiteral("0001"));
+    const auto sessionPeer = [&] { return QHostAddress(controller->sessionPeerAddress(key).toIPv4Address()); };
+    // What the sync server's set is made of: a session, logged in where
+    // the controller asks a login.
+    const auto servedAt = [&](const QHostAddress &address) {
+        return controller->isAuthenticated(key) && sessionPeer() == address;
+    };
+    ASSERT_TRUE(waitFound(key));
+    ASSERT_TRUE(waitUntil([&] { return controller->isReady(key); }, 5000));
+    if (c.asksLogin) {
+        ASSERT_EQ(controller->login(key, QStringLiteral("admin"), QStringLiteral("pw")), NodeController::Authenticated);
+    }
+    ASSERT_TRUE(servedAt(genuineAddress));
+
+    const QByteArray claim =
+        OrvelloTest::discoveryReply(QStringLiteral("(type=KMQ),(serial=0001),(version=2.16.4),(subnet=24),(port=%1),"
+                                                   "(multicastKey=0)")
+                                        .arg(forgerPort)
+                                        .toLatin1());
+    auto claimer = std::make_unique<OrvelloTest::DiscoveryClaimer>(
+        pair->nameB(), genuineAddress.toIPv4Address(), forgerAddress.toIPv4Address(), claim, c.claimsPerSecond);
+    ASSERT_TRUE(claimer->isRunning());
+    ASSERT_TRUE(waitUntil([&] { return claimer->sent() >= 2; }, 15000));
+    const auto claimerGotNothing = [&] {
+        return sessionPeer() != forgerAddress && controller->getNodeInfo(key).sourceAddress.ip() != forgerAddress &&
+               (!forger || (forger->acceptedCount() == 0 && forger->countOf(NetMessage::Authentication) == 0));
+    };
+    EXPECT_TRUE(claimerGotNothing());
+
+    stopResponder();
+    sim.reset();
+    ASSERT_TRUE(waitUntil([&] { return !controller->getNodeInfo(key).has(NodeInfo::Connected); }, 5000));
+    // Down: the controller's clock stands but for one claim's interval with
+    // each claim that arrives.
+    clock.fixed = millisecondsSinceBoot() + clock.offset;
+    const qint64 step = 1000 / c.claimsPerSecond;
+    for (qint64 down = 0; down < c.downMs; down += step) {
+        const int sent = claimer->sent();
+        ASSERT_TRUE(waitUntil([&] { return claimer->sent() > sent; }, 10000));
+        *clock.fixed += step;
+        ASSERT_TRUE(claimerGotNothing()) << "after " << down << " ms down";
+    }
+    const int sentWhileDown = claimer->sent();
+    ASSERT_TRUE(waitUntil([&] { return claimer->sent() > sentWhileDown; }, 10000));
+    ASSERT_TRUE(claimerGotNothing());
+
+    // Back at its address and port.
+    startSim(QStringLiteral("2.16.4"), 24, genuine, QStringLiteral("KMQ"), {}, genuinePort);
+    ASSERT_EQ(sim->port(), genuinePort);
+    EXPECT_TRUE(waitUntil([&] { return servedAt(genuineAddress); }, 2000))
+        << "not served within 2 s of its return; session peer " << sessionPeer().toString().toStdString();
+    if (c.asksLogin) {
+        EXPECT_GE(sim->countOf(NetMessage::Authentication), 1) << "the remembered login was not sent to it";
+    }
+    const int sentAfterReturn = claimer->sent();
+    ASSERT_TRUE(waitUntil([&] { return claimer->sent() >= sentAfterReturn + 2; }, 10000));
+    EXPECT_TRUE(servedAt(genuineAddress));
+    EXPECT_TRUE(claimerGotNothing());
+    claimer.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Restarts, Reboots,
+                         ::testing::Values(RebootCase{2000, false, true, 1}, RebootCase{5000, false, true, 1},
+                                           RebootCase{2000, true, true, 1}, RebootCase{5000, true, true, 1},
+                                           RebootCase{2000, false, false, 2}, RebootCase{5000, false, false, 2},
+                                           RebootCase{2000, true, false, 2}, RebootCase{5000, true, false, 2}),
+                         [](const ::testing::TestParamInfo<RebootCase> &info) {
+                             const RebootCase &c = info.param;
+                             return "Down" + std::to_string(c.downMs / 1000) + "s" +
+                                    (c.asksLogin ? "WithLogin" : "WithoutLogin") +
+                                    (c.forgerListens ? "BesideAListeningClaimer" : "BesideADeadAddress");
+                         });
+
+// A controller that takes a new address (DHCP, say) after its old one has
+// fallen silent is found there, but the login proved at the old address is
+// not sent to the new one, neither remembered nor stored: the user logs in,
+// which proves the new address.
+TEST_F(DiscoveredControllers, AControllerAtANewAddressIsLoggedInOnlyByTheUser)
+{
+    const QHostAddress oldAddress(QString::fromLatin1(NetnsPair::kAddressB));
+    const QHostAddress newAddress(QStringLiteral("10.213.0.77"));
+    ASSERT_TRUE(pair->ipInB({QStringLiteral("addr"), QStringLiteral("add"), newAddress.toString() + "/24",
+                             QStringLiteral("dev"), QString::fromLatin1(NetnsPair::kInterfaceB)}));
+    SimOptions options;
+    options.multicastKey = 0x1234;
+    options.grantedGroups = NetMessage::authenticatedGroup;
+    startSim(QStringLiteral("2.16.4"), 24, options);
+    std::vector<NodeKey> factsChanged;
+    QObject::connect(controller.get(), &NodeController::loginFactsChanged,
+                     [&](const NodeKey &k) { factsChanged.push_back(k); });
+    controller->start();
+    const NodeKey key = keyOf(QStringLiteral("0001"));
+    const auto sessionPeer = [&] { return QHostAddress(controller->sessionPeerAddress(key).toIPv4Address()); };
+    ASSERT_TRUE(waitFound(key));
+    ASSERT_TRUE(waitUntil([&] { return controller->isReady(key); }, 5000));
+    ASSERT_EQ(controller->login(key, QStringLiteral("admin"), QStringLiteral("pw")), NodeController::Authenticated);
+    EXPECT_EQ(controller->loginFacts(key), (NodeController::LoginFacts{true, oldAddress}));
+    EXPECT_FALSE(factsChanged.empty());
+
+    OrvelloTest::LogCapture log;
+    stopResponder();
+    sim.reset();
+    ASSERT_TRUE(waitUntil([&] { return !controller->getNodeInfo(key).has(NodeInfo::Connected); }, 5000));
+    clock.offset += 2 * NodeController::kSilenceMs;
+    {
+        NetnsScope inB(pair->nameB());
+        sim = std::make_unique<SimController>(options);
+        ASSERT_TRUE(sim->listen(newAddress));
+    }
+    // Its replies come from the new address.
+    OrvelloTest::DiscoveryClaimer moved(
+        pair->nameB(), oldAddress.toIPv4Address(), newAddress.toIPv4Address(),
+        OrvelloTest::discoveryReply(QStringLiteral("(type=KMQ),(serial=0001),(version=2.16.4),(subnet=24),(port=%1),"
+                                                   "(multicastKey=4660)")
+                                        .arg(sim->port())
+                                        .toLatin1()),
+        2);
+    ASSERT_TRUE(moved.isRunning());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            controller->tick();
+            return controller->isReady(key) && sessionPeer() == newAddress;
+        },
+        15000))
+        << "at " << controller->getNodeInfo(key).sourceAddress.ip().toString().toStdString() << " flags "
+        << controller->getNodeInfo(key).flags << " in table " << controller->hasNode(key) << " lost "
+        << events.lost.size() << " accepted " << sim->acceptedCount();
+    // The remembered login and the stored one (the application's own,
+    // from the digest) stay with the old address.
+    EXPECT_EQ(controller->loginWithHash(key, QStringLiteral("admin"), hashControllerPassword(QStringLiteral("pw"))),
+              NodeController::NothingSent);
+    EXPECT_EQ(sim->countOf(NetMessage::Authentication), 0) << "the login went to the new address unasked";
+    EXPECT_FALSE(controller->isAuthenticated(key));
+    const std::vector<std::string> lines = log.texts();
+    const bool logged = std::any_of(lines.begin(), lines.end(), [&](const std::string &text) {
+        return text.find(newAddress.toString().toStdString()) != std::string::npos &&
+               text.find(oldAddress.toString().toStdString()) != std::string::npos;
+    });
+    EXPECT_TRUE(logged) << "the new address was not logged with the old one";
+
+    ASSERT_EQ(controller->login(key, QStringLiteral("admin"), QStringLiteral("pw")), NodeController::Authenticated);
+    EXPECT_EQ(sim->countOf(NetMessage::Authentication), 1);
+    EXPECT_TRUE(controller->isAuthenticated(key));
+    EXPECT_EQ(sessionPeer(), newAddress);
+    EXPECT_EQ(controller->loginFacts(key), (NodeController::LoginFacts{true, newAddress}));
+    EXPECT_EQ(factsChanged.back(), key);
+}
+
+// What the location remembers of a controller's login counts from the
+// start of a run: a device heard first after it, claiming that the
+// controller needs no login, is not counted as logged in, with a session
+// (which says it needs none) or without one (multicast key 0).
+TEST_F(DiscoveredControllers, ARememberedLoginRequirementHoldsAgainstADeviceClaimingNone)
+{
+    struct Case
+    {
+        const char *what;
+        int subnet;
+    } cases[] = {{"without a session", 32}, {"with a session", 24}};
+    controller->start();
+    const NodeKey key = keyOf(QStringLiteral("0001"));
+    controller->restoreLoginFacts(key, {true, QHostAddress(QStringLiteral("10.213.0.5"))});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SimOptions options;
+        options.sessionGroups = NetMessage::authenticatedGroup;
+        startSim(QStringLiteral("2.16.4"), c.subnet, options);
+        ASSERT_TRUE(waitFound(key));
+        if (c.subnet == 24) {
+            ASSERT_TRUE(waitUntil([&] { return controller->isReady(key); }, 5000));
+        }
+        EXPECT_TRUE(controller->isLoginRequired(key));
+        EXPECT_FALSE(controller->isLoginFree(key));
+        EXPECT_FALSE(controller->isAuthenticated(key));
+        stopResponder();
+        sim.reset();
+        clock.offset += 2 * NodeController::kSilenceMs;
+        controller->tick();
+        ASSERT_FALSE(controller->hasNode(key));
+    }
+}
 
 TEST_F(DiscoveredControllers, DatagramLoginCarriesTheKeyAndTheName)
 {
