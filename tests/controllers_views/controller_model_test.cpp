@@ -6,6 +6,7 @@
 #include "controllers_views/controller_sync_widget.h"
 #include "orvello_test/forged_discovery.h"
 #include "orvello_test/netns.h"
+#include "orvello_test/settings_scope.h"
 #include "orvello_test/sim_frames.h"
 #include "orvello_test/temp_dir.h"
 #include "net/peer_descriptor_budget.h"
@@ -314,6 +315,48 @@ TEST_F(ControllerModelTest, StoredLoginsRightAndWrongRunAfterActivation)
     EXPECT_GT(right.countOf(OrvelloTest::SimFrames::Authentication), loginsBefore);
     EXPECT_FALSE(nodeController.isAuthenticated(keyOf("0072")));
     EXPECT_FALSE(model.index(1, Column::StatusColumn).data(ControllerModel::NoLoginNeededRole).toBool());
+}
+
+// What the node controller learns of a controller's login (that it asks
+// one, and the address where one succeeded) is kept with the location's
+// per-controller preferences and given to the next run's node controller as
+// the location opens; another location knows nothing of it.
+TEST_F(ControllerModelTest, ALearnedLoginIsKeptForTheNextRunOfTheLocation)
+{
+    OrvelloTest::SettingsScope settings;
+    OrvelloTest::TempDir folder;
+    const QString location = folder.filePath(QStringLiteral("show.orv"));
+    model.setLocationPath(location);
+    const QUuid project = QUuid::createUuid();
+    addProject("Show", {{1, {{0, "0081"}}}}, 1, project);
+    OrvelloTest::SimController &sim = startSim("0081", 81, project, 1, secured("sesame"));
+    const Forvane::NodeKey key = keyOf("0081");
+    activate();
+    ASSERT_TRUE(bringOnline(0, sim));
+    EXPECT_TRUE(nodeController.isLoginRequired(key));
+    ASSERT_EQ(nodeController.login(key, QStringLiteral("admin"), QStringLiteral("sesame")),
+              NodeController::Authenticated);
+    const NodeController::LoginFacts learned{true, QHostAddress(QStringLiteral("127.0.0.81"))};
+    EXPECT_EQ(nodeController.loginFacts(key), learned);
+    model.deactivateProject();
+
+    struct Run
+    {
+        QString location;
+        NodeController::LoginFacts facts;
+    } runs[] = {{location, learned}, {folder.filePath(QStringLiteral("other.orv")), {}}};
+    for (const Run &run : runs) {
+        SCOPED_TRACE(run.location.toStdString());
+        NodeController nextRun;
+        ControllerModel nextModel(&nextRun);
+        nextModel.setLocationPath(run.location);
+        EXPECT_EQ(nextRun.loginFacts(key), NodeController::LoginFacts{});
+        ProgressHandler progress;
+        nextModel.activateProject(progress);
+        EXPECT_EQ(nextRun.loginFacts(key), run.facts);
+        EXPECT_EQ(nextRun.isLoginRequired(key), run.facts.required);
+        nextModel.deactivateProject();
+    }
 }
 
 TEST_F(ControllerModelTest, ChangingNameAndRevisionKeepsTheRowsAndNewControllersMoveThemToTheEnd)
