@@ -229,7 +229,7 @@ QHostAddress NodeController::sessionLocalAddress(const NodeKey &key) const
 
 QHostAddress NodeController::sessionPeerAddress(const NodeKey &key) const
 {
-    const NodeEntry *entry = syncEntryOf(key);
+    const NodeEntry *entry = syncEntryOf(key, true);
     return entry && entry->isConnected() ? entry->peerAddress() : QHostAddress();
 }
 
@@ -1193,6 +1193,8 @@ void NodeController::dispatch(NodeEntry &entry, QByteArrayView frame)
         const std::optional<NodeKey> asked = entry.syncKey ? entry.syncKey : key;
         if (!asked || !progress)
             return;
+        if (progress->kind != NetMessage::SyncInProgress)
+            endSync(entry);
         if (progress->kind == NetMessage::SyncInProgress)
             emit nodeOrvelloSyncProgress(*asked, int(progress->progress), int(progress->total),
                                          int(progress->fileProgress), int(progress->fileTotal));
@@ -1288,9 +1290,14 @@ int NodeController::waitFor(quint32 type, int timeoutMs)
 
 bool NodeController::isAuthenticated(const NodeKey &key) const
 {
-    const NodeEntry *entry = entryOf(key);
-    if (!key.isKnownType() || !entry)
+    if (!key.isKnownType())
         return true;
+    const NodeEntry *entry = entryOf(key);
+    if (!entry) {
+        // Named otherwise while its sync runs: the session's own login.
+        const NodeEntry *syncing = syncEntryOf(key, true);
+        return !syncing || (syncing->groups & NetMessage::authenticatedGroup) != 0;
+    }
     // A reply's key 0 says "no login" for anyone who sends it: it counts only
     // for a controller that never asked for one.
     if (!isReadyEntry(*entry) && entry->multicastKey == 0 && !isLoginRequired(key))
@@ -1573,17 +1580,20 @@ bool NodeController::sendMessage(const NodeKey &key, const NetMessage::Buffer &m
     return sendOnSession(key, message);
 }
 
-NodeEntry *NodeController::syncEntryOf(const NodeKey &key) const
+NodeEntry *NodeController::syncEntryOf(const NodeKey &key, bool running) const
 {
     if (NodeEntry *entry = entryOf(key))
         return entry;
     // Asked under this key and named otherwise since: the table may hold it
     // under the other name, or (when that name is taken) only the address.
+    const auto asked = [&](const NodeEntry *entry) {
+        return entry && entry->syncKey == key && (!running || entry->syncRunning);
+    };
     for (const auto &[other, entry] : m_nodes)
-        if (entry->syncKey == key)
+        if (asked(entry))
             return entry;
     for (const auto &[address, direct] : m_directAddresses)
-        if (NodeEntry *entry = direct.entry.data(); entry && entry->syncKey == key)
+        if (NodeEntry *entry = direct.entry.data(); asked(entry))
             return entry;
     return nullptr;
 }
@@ -1596,7 +1606,17 @@ bool NodeController::requestSync(const NodeKey &key, const QString &serverUrl, c
     if (!entry || !entry->sendFrame(buffer))
         return false;
     entry->syncKey = key;
+    entry->syncRunning = true;
     return true;
+}
+
+void NodeController::endSync(NodeEntry &entry)
+{
+    if (!std::exchange(entry.syncRunning, false))
+        return;
+    // Served under the asked name until now: the served set changes.
+    if (entry.syncKey && keyOf(&entry) != entry.syncKey)
+        emit sessionsChanged();
 }
 
 bool NodeController::startNewProgramming(const NodeKey &key)
@@ -1612,7 +1632,10 @@ bool NodeController::cancelSync(const NodeKey &key)
     NetMessage::Buffer buffer;
     NetMessage::buildSyncControl(buffer, 2);
     NodeEntry *entry = syncEntryOf(key);
-    return entry && entry->sendFrame(buffer);
+    if (!entry || !entry->sendFrame(buffer))
+        return false;
+    endSync(*entry);
+    return true;
 }
 
 bool NodeController::sendPlaylistOverride(const NodeKey &key, const QUuid &project, quint32 playlist, bool on,

@@ -136,8 +136,9 @@ public:
     // controller reaches it at; null without a session.
     QHostAddress sessionLocalAddress(const Forvane::NodeKey &key) const;
     // The controller's end of its connected session (the one a sync was
-    // asked of under the key, also while the device names itself
-    // otherwise): the address it fetches from. Null without one.
+    // asked of under the key, also while the device names itself otherwise
+    // until it has reported): the address it fetches from. Null without
+    // one.
     QHostAddress sessionPeerAddress(const Forvane::NodeKey &key) const;
     bool isReady(const Forvane::NodeKey &key) const;
     bool isUninitialised(const Forvane::NodeKey &key) const;
@@ -222,9 +223,9 @@ public:
 
     bool requestSync(const Forvane::NodeKey &key, const QString &serverUrl, const QString &manifestUrl, quint16 port);
     // Whether the session a sync was asked of under the key is still there,
-    // also while the device names itself otherwise; a sync asked of a
-    // session that has gone ends with no report.
-    bool hasSyncSession(const Forvane::NodeKey &key) const { return syncEntryOf(key) != nullptr; }
+    // also while the device names itself otherwise until it has reported;
+    // a sync asked of a session that has gone ends with no report.
+    bool hasSyncSession(const Forvane::NodeKey &key) const { return syncEntryOf(key, true) != nullptr; }
     bool startNewProgramming(const Forvane::NodeKey &key);
     bool cancelSync(const Forvane::NodeKey &key);
     bool sendPlaylistOverride(const Forvane::NodeKey &key, const QUuid &project, quint32 playlist, bool on,
@@ -373,6 +374,9 @@ private:
     bool isHomeSilent(const NodeEntry &entry, const Home &home, qint64 current) const;
     void retryHomes();
     // Whether a session with the device at the reply's place could be held.
+    // The sync asked of the session has ended (reported or cancelled):
+    // under another name it is no longer the asked controller's.
+    void endSync(NodeEntry &entry);
     bool canHoldSession(const Forvane::NodeKey &key, const NodeEntry &entry, const NodeDiscoveryInfo &record);
     void startMove(const Forvane::NodeKey &key, NodeEntry &entry, const NodeDiscoveryInfo &record);
     // The session at the place of a move is ready: the entry is there now.
@@ -399,8 +403,9 @@ private:
     qint64 now() const { return m_clock(); }
     NodeEntry *entryOf(const Forvane::NodeKey &key) const;
     // The session a sync was asked of under the key, also while the device
-    // names itself otherwise; else the key's own.
-    NodeEntry *syncEntryOf(const Forvane::NodeKey &key) const;
+    // names itself otherwise (with running, only while that sync runs);
+    // else the key's own.
+    NodeEntry *syncEntryOf(const Forvane::NodeKey &key, bool running = false) const;
     std::optional<Forvane::NodeKey> keyOf(const NodeEntry *entry) const;
     QString nameOf(const Forvane::NodeKey &key, const NodeEntry *entry = nullptr) const;
     bool isReadyEntry(const NodeEntry &entry) const;

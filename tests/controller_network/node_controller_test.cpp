@@ -16,6 +16,7 @@
 #include "orvello_test/log_capture.h"
 #include "orvello_test/netns.h"
 #include "orvello_test/sim_controller.h"
+#include "orvello_test/sim_frames.h"
 #include "orvello_test/wait_until.h"
 
 #include <QProcess>
@@ -428,6 +429,68 @@ TEST_F(DirectControllers, SetCredentialsNeedsASession)
     waitUntil([] { return false; }, 100);
     EXPECT_EQ(sim.received().size(), before);
     EXPECT_EQ(controller.setCredentials(keyOf(QStringLiteral("nope")), QString(), QString()), 1);
+}
+
+// A session that names itself another controller while it fetches is
+// still the one the sync was asked of: its address and its login are the
+// asked key's while the fetch runs. Once it has reported, or the sync was
+// cancelled, it is the session of the name it gives, whatever it was asked
+// before; the sync's later commands (activate, cancel) still reach it.
+TEST_F(DirectControllers, ASessionNamedOtherwiseHoldsTheAskedNameOnlyWhileItsSyncRuns)
+{
+    using Answer = SimOptions::SyncAnswer;
+    for (const Answer answer : {Answer::Delay, Answer::Silence}) {
+        const bool reports = answer == Answer::Delay;
+        SCOPED_TRACE(reports ? "ended by its report" : "ended by a cancel");
+        SimOptions options;
+        options.syncAnswer = answer;
+        options.syncDelayMs = 3000;
+        options.sessionGroups = NetMessage::authenticatedGroup;
+        options.hostile.deviceTypeWhileSyncing = 2;
+        // Named otherwise until well after its report.
+        options.hostile.renameMs = 60000;
+        SimController &sim = addSim(reports ? 95 : 96, options);
+        const NodeKey key = useOnly(sim);
+        const NodeKey renamed(Forvane::HardwareType(2), key.getSerial());
+        ASSERT_TRUE(waitReady(key));
+        const QHostAddress peer = sim.address();
+        const auto peerOf = [&](const NodeKey &k) {
+            return QHostAddress(controller.sessionPeerAddress(k).toIPv4Address());
+        };
+        bool reported = false;
+        const auto connection = QObject::connect(&controller, &NodeController::nodeOrvelloSyncComplete,
+                                                 [&](const NodeKey &k, int, int) { reported = reported || k == key; });
+        ASSERT_TRUE(controller.requestSync(key, QStringLiteral("http://10.0.0.1:8080/"),
+                                           QStringLiteral("manifest.json"), 8080));
+        ASSERT_TRUE(waitUntil([&] { return controller.hasNode(renamed); }, 5000));
+        ASSERT_FALSE(reported);
+        EXPECT_FALSE(controller.hasNode(key));
+        EXPECT_TRUE(controller.hasSyncSession(key));
+        EXPECT_EQ(peerOf(key), peer);
+        EXPECT_TRUE(controller.isAuthenticated(key));
+        // The session restarts its state and asks a login: it is not logged
+        // in under the asked name either.
+        sim.sendFrame(OrvelloTest::SimFrames::authSession(0, 0x4321));
+        ASSERT_TRUE(waitUntil([&] { return controller.sessionGroups(renamed) == 0u; }, 3000));
+        ASSERT_FALSE(reported);
+        EXPECT_FALSE(controller.isAuthenticated(key));
+
+        int commands = int(sim.syncCommands().size());
+        if (reports) {
+            ASSERT_TRUE(waitUntil([&] { return reported; }, 10000));
+        } else {
+            EXPECT_TRUE(controller.cancelSync(key));
+            ++commands;
+        }
+        ASSERT_TRUE(controller.hasNode(renamed));
+        EXPECT_FALSE(controller.hasSyncSession(key));
+        EXPECT_TRUE(controller.sessionPeerAddress(key).isNull()) << "still served under the name it was asked by";
+        EXPECT_EQ(peerOf(renamed), peer);
+        EXPECT_TRUE(controller.startNewProgramming(key));
+        EXPECT_TRUE(controller.cancelSync(key));
+        ASSERT_TRUE(waitUntil([&] { return int(sim.syncCommands().size()) == commands + 2; }, 3000));
+        QObject::disconnect(connection);
+    }
 }
 
 TEST_F(DirectControllers, SyncControlOverridesAndFeedbackGoOnTheSession)
