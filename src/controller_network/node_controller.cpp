@@ -563,8 +563,13 @@ void NodeController::nodeFoundStep(const NodeKey &key, const NodeDiscoveryInfo &
             // session or an attempt, or while the place of its last session
             // has been heard within the silence window. That place takes it
             // back at any time.
-            const bool mayMove = fromHome || (!entry->hasSocket() &&
-                                              (home == m_homes.end() || isHomeSilent(*entry, home->second, current)));
+            // So does the address where a login to it was proved, from a
+            // session that proved none there.
+            const auto proved = m_provedAt.find(key);
+            const bool fromProvedLogin = proved != m_provedAt.end() && proved->second == record.senderAddress;
+            const bool mayMove =
+                fromHome || fromProvedLogin ||
+                (!entry->hasSocket() && (home == m_homes.end() || isHomeSilent(*entry, home->second, current)));
             // A move needs a session at the new place. Where none can be
             // held (another network, other firmware, a device that holds no
             // sessions), an entry that never held one moves at once, as its
@@ -579,9 +584,10 @@ void NodeController::nodeFoundStep(const NodeKey &key, const NodeDiscoveryInfo &
                 return;
             }
         }
-        // Heard where it is: a move elsewhere ends, but not one back to the
-        // place of its last session.
-        if (move != m_moves.end() && (home == m_homes.end() || Place::of(move->second.record) != home->second.place)) {
+        // Heard where it is: a move elsewhere ends, and so does one back to
+        // the place of its last session whose attempt has failed.
+        if (move != m_moves.end() &&
+            (home == m_homes.end() || Place::of(move->second.record) != home->second.place || !entry->hasSocket())) {
             logLine(kTraceLevel, "%s answers at %s again; its move to %s ends", qPrintable(nameOf(key)),
                     qPrintable(record.senderAddress.toString()),
                     qPrintable(move->second.record.senderAddress.toString()));
@@ -712,7 +718,7 @@ void NodeController::startMove(const NodeKey &key, NodeEntry &entry, const NodeD
     logLine(kTraceLevel, "%s answers at %s, away from %s: a session is opened there", qPrintable(nameOf(key)),
             qPrintable(record.senderAddress.toString()), qPrintable(entry.info.sourceAddress.ip().toString()));
     entry.resetSession();
-    m_moves[&entry] = {record, now()};
+    m_moves[&entry] = {record};
     entry.connectTo(record.senderAddress.toString(), record.port);
 }
 
@@ -723,6 +729,10 @@ void NodeController::completeMove(const NodeKey &key, NodeEntry &entry)
         return;
     const NodeDiscoveryInfo record = std::move(move->second.record);
     m_moves.erase(move);
+    // A session that is not at the place of the move proves nothing of it.
+    if (!entry.peerAddress().isEqual(record.senderAddress, QHostAddress::ConvertV4MappedToIPv4) ||
+        entry.peerPort() != record.port)
+        return;
     NodeInfo &info = entry.info;
     const QHostAddress from = info.sourceAddress.ip();
     info.sourceAddress = addressEntry(record.senderAddress, record.prefixLength);

@@ -369,7 +369,6 @@ private:
     struct Move
     {
         NodeDiscoveryInfo record;
-        qint64 since = 0;
     };
     bool isHomeSilent(const NodeEntry &entry, const Home &home, qint64 current) const;
     void retryHomes();

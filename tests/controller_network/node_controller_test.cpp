@@ -1462,6 +1462,76 @@ INSTANTIATE_TEST_SUITE_P(Restarts, Reboots,
                                     (c.forgerListens ? "BesideAListeningClaimer" : "BesideADeadAddress");
                          });
 
+// Away for longer than the silence window, a controller that asks a login
+// leaves its entry to a claimer that holds sessions: the claimer gets a
+// session, but no login and so no place in the served set. Back at the
+// address where its login was proved, the controller takes the entry back
+// at its first reply, with the remembered login.
+TEST_F(DiscoveredControllers, TheAddressOfAProvedLoginTakesTheEntryBackFromAClaimer)
+{
+    const QHostAddress genuineAddress(QString::fromLatin1(NetnsPair::kAddressB));
+    const QHostAddress forgerAddress(QStringLiteral("10.213.0.66"));
+    ASSERT_TRUE(pair->ipInB({QStringLiteral("addr"), QStringLiteral("add"), forgerAddress.toString() + "/24",
+                             QStringLiteral("dev"), QString::fromLatin1(NetnsPair::kInterfaceB)}));
+    SimOptions genuine;
+    genuine.multicastKey = 0x1234;
+    genuine.grantedGroups = NetMessage::authenticatedGroup;
+    startSim(QStringLiteral("2.16.4"), 24, genuine);
+    const quint16 genuinePort = sim->port();
+    std::unique_ptr<SimController> forger;
+    {
+        NetnsScope inB(pair->nameB());
+        SimOptions options;
+        options.grantedGroups = NetMessage::authenticatedGroup;
+        forger = std::make_unique<SimController>(options);
+        ASSERT_TRUE(forger->listen(forgerAddress));
+    }
+    controller->start();
+    const NodeKey key = keyOf(QStringLiteral("0001"));
+    const auto sessionPeer = [&] { return QHostAddress(controller->sessionPeerAddress(key).toIPv4Address()); };
+    ASSERT_TRUE(waitFound(key));
+    ASSERT_TRUE(waitUntil([&] { return controller->isReady(key); }, 5000));
+    ASSERT_EQ(controller->login(key, QStringLiteral("admin"), QStringLiteral("pw")), NodeController::Authenticated);
+
+    stopResponder();
+    sim.reset();
+    ASSERT_TRUE(waitUntil([&] { return !controller->getNodeInfo(key).has(NodeInfo::Connected); }, 5000));
+    clock.offset += 2 * NodeController::kSilenceMs;
+    auto claimer = std::make_unique<OrvelloTest::DiscoveryClaimer>(
+        pair->nameB(), genuineAddress.toIPv4Address(), forgerAddress.toIPv4Address(),
+        OrvelloTest::discoveryReply(QStringLiteral("(type=KMQ),(serial=0001),(version=2.16.4),(subnet=24),(port=%1),"
+                                                   "(multicastKey=0)")
+                                        .arg(forger->port())
+                                        .toLatin1()),
+        2);
+    ASSERT_TRUE(claimer->isRunning());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            controller->tick();
+            return controller->isReady(key) && sessionPeer() == forgerAddress;
+        },
+        15000));
+    EXPECT_FALSE(controller->isAuthenticated(key));
+    EXPECT_EQ(forger->countOf(NetMessage::Authentication), 0) << "the claimer was sent the remembered login";
+
+    startSim(QStringLiteral("2.16.4"), 24, genuine, QStringLiteral("KMQ"), {}, genuinePort);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            controller->tick();
+            return controller->isAuthenticated(key) && sessionPeer() == genuineAddress;
+        },
+        10000))
+        << "session peer " << sessionPeer().toString().toStdString();
+    EXPECT_GE(sim->countOf(NetMessage::Authentication), 1);
+    EXPECT_EQ(forger->countOf(NetMessage::Authentication), 0);
+    // The claimer's replies go on and take nothing.
+    const int sent = claimer->sent();
+    ASSERT_TRUE(waitUntil([&] { return claimer->sent() >= sent + 3; }, 10000));
+    EXPECT_EQ(sessionPeer(), genuineAddress);
+    EXPECT_TRUE(controller->isAuthenticated(key));
+    claimer.reset();
+}
+
 // A controller that takes a new address (DHCP, say) after its old one has
 // fallen silent is found there, but the login proved at the old address is
 // not sent to the new one, neither remembered nor stored: the user logs in,
