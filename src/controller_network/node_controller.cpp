@@ -743,6 +743,9 @@ void NodeController::completeMove(const NodeKey &key, NodeEntry &entry)
     info.interfaceIndex = record.interfaceIndex;
     info.flags &= ~NodeInfo::Unreachable;
     info.lastHeard = now();
+    // The key of the place's own reply: the next one is no restart of the
+    // controller's login.
+    entry.multicastKey = record.multicastKey;
     const auto proved = m_provedAt.find(key);
     const bool loginElsewhere = proved != m_provedAt.end() && !proved->second.isEqual(record.senderAddress);
     logLine(LogLevel::Warning, "%s moved from %s to %s%s", qPrintable(nameOf(key)), qPrintable(from.toString()),
@@ -1782,7 +1785,8 @@ int NodeController::setSettings(const NodeKey &key, const NetMessage::NodeSettin
     std::optional<NetMessage::LoginCredentials> login;
     if (!remote && entry->multicastKey != 0) {
         const auto remembered = m_credentials.find(key);
-        if (remembered == m_credentials.end())
+        // The remembered login goes only to where it was proved.
+        if (remembered == m_credentials.end() || !isProvedPlace(key, *entry))
             return 3;
         login = NetMessage::LoginCredentials{
             remembered->second.userName,

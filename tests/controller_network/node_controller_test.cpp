@@ -1701,6 +1701,50 @@ TEST_F(DiscoveredControllers, SettingsByDatagramNeedTheRememberedLogin)
               makeControllerLoginResponseFromHash(hashControllerPassword(QStringLiteral("pw")), 0x1234));
 }
 
+// Settings by datagram carry the remembered login only while the controller
+// answers at the address where that login was proved.
+TEST_F(DiscoveredControllers, SettingsByDatagramCarryTheLoginOnlyWhereItWasProved)
+{
+    SimOptions options;
+    options.multicastKey = 0x1234;
+    options.grantedGroups = 4;
+    options.resultCodes[NetMessage::NodeSettings] = 0;
+    // Unreachable, so the login and the settings go as datagrams.
+    startSim(QStringLiteral("2.16.4"), 32, options);
+    controller->start();
+    const NodeKey key = keyOf(QStringLiteral("0001"));
+    ASSERT_TRUE(waitFound(key));
+    ASSERT_EQ(controller->login(key, QStringLiteral("op"), QStringLiteral("pw")), 4);
+    NetMessage::NodeSettingsRecord settings;
+    settings.words = {1, 2, 3, 4};
+    ASSERT_EQ(controller->setSettings(key, settings), 0);
+
+    // Now named by a device at another address, where no session can prove
+    // anything: the entry follows it, the login does not.
+    const QHostAddress other(QStringLiteral("10.213.0.66"));
+    ASSERT_TRUE(pair->ipInB({QStringLiteral("addr"), QStringLiteral("add"), other.toString() + "/24",
+                             QStringLiteral("dev"), QString::fromLatin1(NetnsPair::kInterfaceB)}));
+    stopResponder();
+    OrvelloTest::DiscoveryClaimer claimer(
+        pair->nameB(), QHostAddress(QString::fromLatin1(NetnsPair::kAddressB)).toIPv4Address(), other.toIPv4Address(),
+        OrvelloTest::discoveryReply(QStringLiteral("(type=KMQ),(serial=0001),(version=2.16.4),(subnet=32),(port=%1),"
+                                                   "(multicastKey=4660)")
+                                        .arg(sim->port())
+                                        .toLatin1()),
+        2);
+    ASSERT_TRUE(claimer.isRunning());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            controller->tick();
+            return controller->getNodeInfo(key).sourceAddress.ip() == other;
+        },
+        15000));
+    const std::size_t sent = sim->datagrams().size();
+    EXPECT_EQ(controller->setSettings(key, settings), 3);
+    for (std::size_t i = sent; i < sim->datagrams().size(); ++i)
+        EXPECT_NE(NetMessage::frameType(sim->datagrams()[i]), NetMessage::NodeSettingsByKey);
+}
+
 TEST_F(DiscoveredControllers, RemoteDevicesTakeSettingsAndModelSettingByDatagram)
 {
     SimOptions options;
