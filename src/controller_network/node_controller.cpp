@@ -562,11 +562,12 @@ void NodeController::nodeFoundStep(const NodeKey &key, const NodeDiscoveryInfo &
             // (its address, its session, its login) while the entry holds a
             // session or an attempt, or while the place of its last session
             // has been heard within the silence window. That place takes it
-            // back at any time.
-            // So does the address where a login to it was proved, from a
-            // session that proved none there.
+            // back at any time, and so does the address where a login to it
+            // was proved (the entry's session, elsewhere, proved none).
             const auto proved = m_provedAt.find(key);
-            const bool fromProvedLogin = proved != m_provedAt.end() && proved->second == record.senderAddress;
+            const bool fromProvedLogin =
+                proved != m_provedAt.end() &&
+                proved->second.isEqual(record.senderAddress, QHostAddress::ConvertV4MappedToIPv4);
             const bool mayMove =
                 fromHome || fromProvedLogin ||
                 (!entry->hasSocket() && (home == m_homes.end() || isHomeSilent(*entry, home->second, current)));
