@@ -89,6 +89,8 @@ NodeController::NodeController(QObject *parent)
     setPeerDescriptorShares(Net::currentPeerDescriptorShares());
     m_waitTimer.setSingleShot(true);
     connect(&m_waitTimer, &QTimer::timeout, this, &NodeController::onWaitTimeout);
+    m_homeTimer.setInterval(kHomeRetryMs);
+    connect(&m_homeTimer, &QTimer::timeout, this, &NodeController::retryHomes);
 }
 
 NodeController::~NodeController()
@@ -151,6 +153,7 @@ void NodeController::stop()
     if (m_tickTimerId)
         killTimer(m_tickTimerId);
     m_tickTimerId = 0;
+    m_homeTimer.stop();
 }
 
 void NodeController::timerEvent(QTimerEvent *event)
@@ -226,7 +229,7 @@ QHostAddress NodeController::sessionLocalAddress(const NodeKey &key) const
 
 QHostAddress NodeController::sessionPeerAddress(const NodeKey &key) const
 {
-    const NodeEntry *entry = syncEntryOf(key);
+    const NodeEntry *entry = syncEntryOf(key, true);
     return entry && entry->isConnected() ? entry->peerAddress() : QHostAddress();
 }
 
@@ -397,6 +400,10 @@ NodeEntry *NodeController::makeEntry(bool handshake)
     entry->setSocketBudget(m_sessionSockets);
     entry->setFrameHandler([this](NodeEntry &from, QByteArrayView frame) { dispatch(from, frame); });
     connect(entry, &NodeEntry::sessionReady, this, [this, entry] {
+        if (const auto key = keyOf(entry); key && !entry->info.has(NodeInfo::Direct)) {
+            completeMove(*key, *entry);
+            m_homes[entry] = {Place::of(entry->info), now()};
+        }
         emit sessionsChanged();
         if (const auto key = keyOf(entry)) {
             learnLoginRequirement(*key, *entry);
@@ -405,6 +412,13 @@ NodeEntry *NodeController::makeEntry(bool handshake)
         }
     });
     connect(entry, &NodeEntry::sessionEnded, this, [this, entry] {
+        // The silence of its place is counted from here.
+        if (const auto home = m_homes.find(entry);
+            home != m_homes.end() && home->second.place == Place::of(entry->info)) {
+            home->second.lastHeard = now();
+            if (m_tickTimerId != 0)
+                m_homeTimer.start();
+        }
         emit sessionsChanged();
         if (const auto key = keyOf(entry))
             emit nodeDisconnected(*key);
@@ -526,15 +540,61 @@ void NodeController::nodeFoundStep(const NodeKey &key, const NodeDiscoveryInfo &
     bool moved = false;
     if (hasAddress(info) && record.interfaceIndex != info.interfaceIndex && !info.has(NodeInfo::Unreachable))
         return;
-    // A controller is the session it holds: while that session is under way
-    // a reply from another address names some other device, which takes
-    // nothing from it (its address, its session, its login). The entry
-    // moves once the session is gone and the table's ageing allows.
-    if (hasAddress(info) && entry->hasSocket() &&
-        (record.senderAddress != info.sourceAddress.ip() || record.port != info.port ||
-         record.interfaceIndex != info.interfaceIndex)) {
-        noteConflictingClaim(key, *entry, record.senderAddress);
-        return;
+    const qint64 current = now();
+    const Place heardPlace = Place::of(record);
+    const auto home = m_homes.find(entry);
+    const bool fromHome = home != m_homes.end() && home->second.place == heardPlace;
+    if (fromHome)
+        home->second.lastHeard = current;
+    if (hasAddress(info)) {
+        const auto move = m_moves.find(entry);
+        if (heardPlace != Place::of(info)) {
+            if (move != m_moves.end() && Place::of(move->second.record) == heardPlace) {
+                // Under way: the entry is there once the session is ready;
+                // an attempt that failed is made again.
+                move->second.record = record;
+                if (!entry->hasSocket())
+                    entry->connectTo(record.senderAddress.toString(), record.port);
+                return;
+            }
+            // A controller is the session it holds: a reply from another
+            // place names some other device, which takes nothing from it
+            // (its address, its session, its login) while the entry holds a
+            // session or an attempt, or while the place of its last session
+            // has been heard within the silence window. That place takes it
+            // back at any time, and so does the address where a login to it
+            // was proved (the entry's session, elsewhere, proved none).
+            const auto proved = m_provedAt.find(key);
+            const bool fromProvedLogin =
+                proved != m_provedAt.end() &&
+                proved->second.isEqual(record.senderAddress, QHostAddress::ConvertV4MappedToIPv4);
+            const bool mayMove =
+                fromHome || fromProvedLogin ||
+                (!entry->hasSocket() && (home == m_homes.end() || isHomeSilent(*entry, home->second, current)));
+            // A move needs a session at the new place. Where none can be
+            // held (another network, other firmware, a device that holds no
+            // sessions), an entry that never held one moves at once, as its
+            // device answers there; one that did stays.
+            const bool sessionPossible = canHoldSession(key, *entry, record);
+            if (!mayMove || (!sessionPossible && home != m_homes.end())) {
+                noteConflictingClaim(key, *entry, record.senderAddress);
+                return;
+            }
+            if (sessionPossible) {
+                startMove(key, *entry, record);
+                return;
+            }
+        }
+        // Heard where it is: a move elsewhere ends, and so does one back to
+        // the place of its last session whose attempt has failed.
+        if (move != m_moves.end() &&
+            (home == m_homes.end() || Place::of(move->second.record) != home->second.place || !entry->hasSocket())) {
+            logLine(kTraceLevel, "%s answers at %s again; its move to %s ends", qPrintable(nameOf(key)),
+                    qPrintable(record.senderAddress.toString()),
+                    qPrintable(move->second.record.senderAddress.toString()));
+            m_moves.erase(move);
+            entry->resetSession();
+        }
     }
     if (record.firmwareVersion != info.firmwareVersion) {
         info.firmwareVersion = record.firmwareVersion;
@@ -622,6 +682,79 @@ void NodeController::nodeFoundStep(const NodeKey &key, const NodeDiscoveryInfo &
         noteConfigChanged(key);
 }
 
+bool NodeController::isHomeSilent(const NodeEntry &entry, const Home &home, qint64 current) const
+{
+    if (entry.isConnected() && Place::of(entry.info) == home.place)
+        return false;
+    return current - home.lastHeard > kSilenceMs;
+}
+
+bool NodeController::canHoldSession(const NodeKey &key, const NodeEntry &entry, const NodeDiscoveryInfo &record)
+{
+    if (!isControllerType(deviceTypeOf(key)) || !entry.hasHandshake())
+        return false;
+    NodeInfo probe = entry.info;
+    probe.firmwareVersion = record.firmwareVersion;
+    return !computeVersionMismatch(probe) &&
+           !isUnreachable(record.senderAddress, record.prefixLength, record.interfaceIndex);
+}
+
+void NodeController::retryHomes()
+{
+    const qint64 current = now();
+    bool due = false;
+    for (auto &[entry, home] : m_homes) {
+        if (entry->hasSocket() || m_moves.count(entry) || Place::of(entry->info) != home.place ||
+            entry->info.has(NodeInfo::Unreachable | NodeInfo::VersionMismatch) || isHomeSilent(*entry, home, current))
+            continue;
+        due = true;
+        entry->connectTo(home.place.address.toString(), home.place.port);
+    }
+    if (!due)
+        m_homeTimer.stop();
+}
+
+void NodeController::startMove(const NodeKey &key, NodeEntry &entry, const NodeDiscoveryInfo &record)
+{
+    logLine(kTraceLevel, "%s answers at %s, away from %s: a session is opened there", qPrintable(nameOf(key)),
+            qPrintable(record.senderAddress.toString()), qPrintable(entry.info.sourceAddress.ip().toString()));
+    entry.resetSession();
+    m_moves[&entry] = {record};
+    entry.connectTo(record.senderAddress.toString(), record.port);
+}
+
+void NodeController::completeMove(const NodeKey &key, NodeEntry &entry)
+{
+    const auto move = m_moves.find(&entry);
+    if (move == m_moves.end())
+        return;
+    const NodeDiscoveryInfo record = std::move(move->second.record);
+    m_moves.erase(move);
+    // A session that is not at the place of the move proves nothing of it.
+    if (!entry.peerAddress().isEqual(record.senderAddress, QHostAddress::ConvertV4MappedToIPv4) ||
+        entry.peerPort() != record.port)
+        return;
+    NodeInfo &info = entry.info;
+    const QHostAddress from = info.sourceAddress.ip();
+    info.sourceAddress = addressEntry(record.senderAddress, record.prefixLength);
+    info.configuredAddress = info.sourceAddress;
+    if (!record.ipv4.isEmpty())
+        info.configuredAddress.setIp(QHostAddress(record.ipv4));
+    info.port = record.port;
+    info.interfaceIndex = record.interfaceIndex;
+    info.flags &= ~NodeInfo::Unreachable;
+    info.lastHeard = now();
+    // The key of the place's own reply: the next one is no restart of the
+    // controller's login.
+    entry.multicastKey = record.multicastKey;
+    const auto proved = m_provedAt.find(key);
+    const bool loginElsewhere = proved != m_provedAt.end() && !proved->second.isEqual(record.senderAddress);
+    logLine(LogLevel::Warning, "%s moved from %s to %s%s", qPrintable(nameOf(key)), qPrintable(from.toString()),
+            qPrintable(record.senderAddress.toString()),
+            loginElsewhere ? "; its login was proved at the old address and is asked again" : "");
+    noteConfigChanged(key);
+}
+
 void NodeController::loseNode(const NodeKey &key, NodeEntry *entry, const char *why)
 {
     entry->resetSession();
@@ -643,6 +776,8 @@ void NodeController::forgetNode(const NodeKey &key, NodeEntry *entry, const char
         m_nodes.erase(key);
         m_keys.erase(entry);
     }
+    m_homes.erase(entry);
+    m_moves.erase(entry);
     m_conflicts.erase(key);
     if (m_nodes.size() < kMaxNodes)
         m_discovery->clearRefusedSources();
@@ -1072,6 +1207,8 @@ void NodeController::dispatch(NodeEntry &entry, QByteArrayView frame)
         const std::optional<NodeKey> asked = entry.syncKey ? entry.syncKey : key;
         if (!asked || !progress)
             return;
+        if (progress->kind != NetMessage::SyncInProgress)
+            endSync(entry);
         if (progress->kind == NetMessage::SyncInProgress)
             emit nodeOrvelloSyncProgress(*asked, int(progress->progress), int(progress->total),
                                          int(progress->fileProgress), int(progress->fileTotal));
@@ -1167,9 +1304,14 @@ int NodeController::waitFor(quint32 type, int timeoutMs)
 
 bool NodeController::isAuthenticated(const NodeKey &key) const
 {
-    const NodeEntry *entry = entryOf(key);
-    if (!key.isKnownType() || !entry)
+    if (!key.isKnownType())
         return true;
+    const NodeEntry *entry = entryOf(key);
+    if (!entry) {
+        // Named otherwise while its sync runs: the session's own login.
+        const NodeEntry *syncing = syncEntryOf(key, true);
+        return !syncing || (syncing->groups & NetMessage::authenticatedGroup) != 0;
+    }
     // A reply's key 0 says "no login" for anyone who sends it: it counts only
     // for a controller that never asked for one.
     if (!isReadyEntry(*entry) && entry->multicastKey == 0 && !isLoginRequired(key))
@@ -1188,8 +1330,10 @@ void NodeController::learnLoginRequirement(const NodeKey &key, NodeEntry &entry)
     if (!entry.hasHandshake() || !isControllerType(deviceTypeOf(key)))
         return;
     if (entry.groups == 0) {
-        if (m_loginRequired.insert(key).second)
+        if (m_loginRequired.insert(key).second) {
             logLine(kTraceLevel, "%s asks for a login", qPrintable(nameOf(key, &entry)));
+            emit loginFactsChanged(key);
+        }
         return;
     }
     if (!isLoginRequired(key) || entry.loginPassed)
@@ -1248,14 +1392,73 @@ std::optional<NodeController::Credentials> NodeController::getStoredCredentials(
 
 int NodeController::login(const NodeKey &key, const QString &userName, const QString &password)
 {
-    return loginWithHash(key, userName, hashControllerPassword(password));
+    return loginFromHash(key, userName, hashControllerPassword(password), true);
 }
 
 int NodeController::loginWithHash(const NodeKey &key, const QString &userName, const QByteArray &passwordHash)
 {
+    return loginFromHash(key, userName, passwordHash, false);
+}
+
+NodeController::LoginFacts NodeController::loginFacts(const NodeKey &key) const
+{
+    LoginFacts facts;
+    facts.required = isLoginRequired(key);
+    if (const auto proved = m_provedAt.find(key); proved != m_provedAt.end())
+        facts.provedAt = proved->second;
+    return facts;
+}
+
+void NodeController::restoreLoginFacts(const NodeKey &key, const LoginFacts &facts)
+{
+    if (facts.required)
+        m_loginRequired.insert(key);
+    if (!facts.provedAt.isNull())
+        m_provedAt.emplace(key, facts.provedAt);
+}
+
+QHostAddress NodeController::loginAddressOf(const NodeEntry &entry) const
+{
+    const QHostAddress address = entry.info.has(NodeInfo::Direct) ? entry.peerAddress() : entry.info.sourceAddress.ip();
+    bool ipv4 = false;
+    const quint32 value = address.toIPv4Address(&ipv4);
+    return ipv4 ? QHostAddress(value) : address;
+}
+
+bool NodeController::isProvedPlace(const NodeKey &key, const NodeEntry &entry) const
+{
+    // A typed address is where the location says the controller is.
+    if (entry.info.has(NodeInfo::Direct))
+        return true;
+    // None proved yet: the first address it is heard at (the login is then
+    // proved there or fails).
+    const auto proved = m_provedAt.find(key);
+    return proved == m_provedAt.end() || proved->second == loginAddressOf(entry);
+}
+
+void NodeController::setProvedAt(const NodeKey &key, const QHostAddress &address)
+{
+    if (address.isNull())
+        return;
+    auto [proved, added] = m_provedAt.emplace(key, address);
+    if (!added && proved->second == address)
+        return;
+    proved->second = address;
+    emit loginFactsChanged(key);
+}
+
+int NodeController::loginFromHash(const NodeKey &key, const QString &userName, const QByteArray &passwordHash,
+                                  bool typed)
+{
     NodeEntry *entry = entryOf(key);
     if (!entry || m_waitTimer.isActive())
         return NothingSent;
+    if (!typed && !isProvedPlace(key, *entry)) {
+        logLine(LogLevel::Notice, "%s at %s: its login was proved at %s; it is not sent here, the user logs in",
+                qPrintable(nameOf(key)), qPrintable(loginAddressOf(*entry).toString()),
+                qPrintable(m_provedAt.at(key).toString()));
+        return NothingSent;
+    }
     NetMessage::Buffer buffer;
     if (isReadyEntry(*entry)) {
         if (entry->groups & NetMessage::authenticatedGroup)
@@ -1298,6 +1501,7 @@ int NodeController::loginWait(const NodeKey &key, NodeEntry &entry, const QStrin
             ok ? "ok" : "failed", groups);
     if (ok) {
         m_credentials[key] = {userName, passwordHash};
+        setProvedAt(key, loginAddressOf(entry));
         emit nodeAuthenticated(key);
         return Authenticated;
     }
@@ -1318,6 +1522,12 @@ void NodeController::reauthenticate(const NodeKey &key, NodeEntry &entry)
         logLine(kTraceLevel, "%s clear previous password, now authenticated", qPrintable(nameOf(key)));
         m_credentials.erase(credentials);
         emit nodeAuthenticated(key);
+        return;
+    }
+    if (!isProvedPlace(key, entry)) {
+        logLine(LogLevel::Notice, "%s at %s: its login was proved at %s; it is not sent here, the user logs in",
+                qPrintable(nameOf(key)), qPrintable(loginAddressOf(entry).toString()),
+                qPrintable(m_provedAt.at(key).toString()));
         return;
     }
     const QByteArray response = makeControllerLoginResponseFromHash(credentials->second.passwordHash, entry.sessionKey);
@@ -1384,17 +1594,20 @@ bool NodeController::sendMessage(const NodeKey &key, const NetMessage::Buffer &m
     return sendOnSession(key, message);
 }
 
-NodeEntry *NodeController::syncEntryOf(const NodeKey &key) const
+NodeEntry *NodeController::syncEntryOf(const NodeKey &key, bool running) const
 {
     if (NodeEntry *entry = entryOf(key))
         return entry;
     // Asked under this key and named otherwise since: the table may hold it
     // under the other name, or (when that name is taken) only the address.
+    const auto asked = [&](const NodeEntry *entry) {
+        return entry && entry->syncKey == key && (!running || entry->syncRunning);
+    };
     for (const auto &[other, entry] : m_nodes)
-        if (entry->syncKey == key)
+        if (asked(entry))
             return entry;
     for (const auto &[address, direct] : m_directAddresses)
-        if (NodeEntry *entry = direct.entry.data(); entry && entry->syncKey == key)
+        if (NodeEntry *entry = direct.entry.data(); asked(entry))
             return entry;
     return nullptr;
 }
@@ -1407,7 +1620,17 @@ bool NodeController::requestSync(const NodeKey &key, const QString &serverUrl, c
     if (!entry || !entry->sendFrame(buffer))
         return false;
     entry->syncKey = key;
+    entry->syncRunning = true;
     return true;
+}
+
+void NodeController::endSync(NodeEntry &entry)
+{
+    if (!std::exchange(entry.syncRunning, false))
+        return;
+    // Served under the asked name until now: the served set changes.
+    if (entry.syncKey && keyOf(&entry) != entry.syncKey)
+        emit sessionsChanged();
 }
 
 bool NodeController::startNewProgramming(const NodeKey &key)
@@ -1423,7 +1646,10 @@ bool NodeController::cancelSync(const NodeKey &key)
     NetMessage::Buffer buffer;
     NetMessage::buildSyncControl(buffer, 2);
     NodeEntry *entry = syncEntryOf(key);
-    return entry && entry->sendFrame(buffer);
+    if (!entry || !entry->sendFrame(buffer))
+        return false;
+    endSync(*entry);
+    return true;
 }
 
 bool NodeController::sendPlaylistOverride(const NodeKey &key, const QUuid &project, quint32 playlist, bool on,
@@ -1560,7 +1786,8 @@ int NodeController::setSettings(const NodeKey &key, const NetMessage::NodeSettin
     std::optional<NetMessage::LoginCredentials> login;
     if (!remote && entry->multicastKey != 0) {
         const auto remembered = m_credentials.find(key);
-        if (remembered == m_credentials.end())
+        // The remembered login goes only to where it was proved.
+        if (remembered == m_credentials.end() || !isProvedPlace(key, *entry))
             return 3;
         login = NetMessage::LoginCredentials{
             remembered->second.userName,
@@ -1779,6 +2006,7 @@ NodeController::Ageing NodeController::ageNode(NodeEntry &entry, qint64 current)
     // Offline: the service still vouches for the controller, the network
     // does not. The session goes too, so that the flags do not outlive it.
     entry.resetSession();
+    m_moves.erase(&entry);
     info.flags &= NodeInfo::VersionMismatch;
     info.sourceAddress = QNetworkAddressEntry();
     info.configuredAddress = QNetworkAddressEntry();

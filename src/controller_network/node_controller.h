@@ -84,6 +84,10 @@ public:
     static constexpr int kPortCount = 40;
     static constexpr int kTickMs = 2500;
     static constexpr qint64 kSilenceMs = 10000;
+    // A controller whose session ended is tried again at its place this
+    // often while the silence window lasts, so that one back from a restart
+    // has its session at once, not at the next reply.
+    static constexpr int kHomeRetryMs = 500;
     // How long the online service's word keeps a silent controller listed.
     static constexpr qint64 kAerwynMemoryMs = 120000;
     static constexpr int kWaitMs = 3000;
@@ -132,8 +136,9 @@ public:
     // controller reaches it at; null without a session.
     QHostAddress sessionLocalAddress(const Forvane::NodeKey &key) const;
     // The controller's end of its connected session (the one a sync was
-    // asked of under the key, also while the device names itself
-    // otherwise): the address it fetches from. Null without one.
+    // asked of under the key, also while the device names itself otherwise
+    // until it has reported): the address it fetches from. Null without
+    // one.
     QHostAddress sessionPeerAddress(const Forvane::NodeKey &key) const;
     bool isReady(const Forvane::NodeKey &key) const;
     bool isUninitialised(const Forvane::NodeKey &key) const;
@@ -168,6 +173,22 @@ public:
     // discovery reply with multicast key 0 nor a later session that claims
     // to need none counts it as logged in: it is logged in again.
     bool isLoginRequired(const Forvane::NodeKey &key) const { return m_loginRequired.count(key) != 0; }
+    // What this side has learned of a controller's login, which the
+    // location keeps between runs: whether it asks one, and the address at
+    // which a login to it last succeeded. The remembered login (and a
+    // stored one) goes only to that address; at any other the user logs in
+    // again, which proves the new one.
+    struct LoginFacts
+    {
+        bool required = false;
+        QHostAddress provedAt;
+        friend bool operator==(const LoginFacts &, const LoginFacts &) = default;
+    };
+    LoginFacts loginFacts(const Forvane::NodeKey &key) const;
+    // Taken in from the location when it opens: a requirement is added to
+    // what this run learned (never taken off), a proved address is used
+    // while this run has proved none.
+    void restoreLoginFacts(const Forvane::NodeKey &key, const LoginFacts &facts);
     // The address of the last device that claimed the controller's serial
     // while its session answered, in the last minute; null when none did.
     QHostAddress conflictingClaimAddress(const Forvane::NodeKey &key) const;
@@ -175,8 +196,13 @@ public:
     // Authenticated, and the controller's status reports nothing amiss.
     bool isAuthenticatedAndStatusClear(const Forvane::NodeKey &key) const;
     std::optional<Credentials> getStoredCredentials(const Forvane::NodeKey &key) const;
+    // The user's login, with the password typed: sent wherever the
+    // controller answers now, and a success proves that address.
     int login(const Forvane::NodeKey &key, const QString &userName, const QString &password);
-    // The same from the password's digest, all that a password store keeps.
+    // The same from the password's digest, all that a password store keeps:
+    // the application's own login, sent only to the address at which the
+    // controller's login was proved (NothingSent elsewhere, where the user
+    // logs in).
     int loginWithHash(const Forvane::NodeKey &key, const QString &userName, const QByteArray &passwordHash);
     bool logout(const Forvane::NodeKey &key);
     int setCredentials(const Forvane::NodeKey &key, const QString &userName, const QString &password);
@@ -197,9 +223,9 @@ public:
 
     bool requestSync(const Forvane::NodeKey &key, const QString &serverUrl, const QString &manifestUrl, quint16 port);
     // Whether the session a sync was asked of under the key is still there,
-    // also while the device names itself otherwise; a sync asked of a
-    // session that has gone ends with no report.
-    bool hasSyncSession(const Forvane::NodeKey &key) const { return syncEntryOf(key) != nullptr; }
+    // also while the device names itself otherwise until it has reported;
+    // a sync asked of a session that has gone ends with no report.
+    bool hasSyncSession(const Forvane::NodeKey &key) const { return syncEntryOf(key, true) != nullptr; }
     bool startNewProgramming(const Forvane::NodeKey &key);
     bool cancelSync(const Forvane::NodeKey &key);
     bool sendPlaylistOverride(const Forvane::NodeKey &key, const QUuid &project, quint32 playlist, bool on,
@@ -286,6 +312,8 @@ signals:
     void requestAerwynPoll();
     // Some typed address began or ended waiting for a socket.
     void directAddressesWaitingChanged();
+    // loginFacts(key) changed: the location keeps them.
+    void loginFactsChanged(const Forvane::NodeKey &key);
 
 public slots:
     void onUdpReadyRead();
@@ -314,6 +342,51 @@ private:
         std::unique_ptr<std::set<QUuid>> uuids;
         std::shared_future<void> done;
     };
+    // Where a discovered controller answers: the address, port and
+    // interface of its replies.
+    struct Place
+    {
+        QHostAddress address;
+        quint16 port = 0;
+        qint32 interfaceIndex = -1;
+        static Place of(const NodeDiscoveryInfo &record)
+        {
+            return {record.senderAddress, record.port, record.interfaceIndex};
+        }
+        static Place of(const NodeInfo &info) { return {info.sourceAddress.ip(), info.port, info.interfaceIndex}; }
+        friend bool operator==(const Place &, const Place &) = default;
+    };
+    // The place of the entry's last ready session: the controller's own as
+    // far as this side can tell, until a session elsewhere replaces it.
+    struct Home
+    {
+        Place place;
+        // Its last reply or the last moment its session was alive.
+        qint64 lastHeard = 0;
+    };
+    // A reply from another place than the entry's: it moves there once a
+    // session there is ready, not before.
+    struct Move
+    {
+        NodeDiscoveryInfo record;
+    };
+    bool isHomeSilent(const NodeEntry &entry, const Home &home, qint64 current) const;
+    void retryHomes();
+    // Whether a session with the device at the reply's place could be held.
+    // The sync asked of the session has ended (reported or cancelled):
+    // under another name it is no longer the asked controller's.
+    void endSync(NodeEntry &entry);
+    bool canHoldSession(const Forvane::NodeKey &key, const NodeEntry &entry, const NodeDiscoveryInfo &record);
+    void startMove(const Forvane::NodeKey &key, NodeEntry &entry, const NodeDiscoveryInfo &record);
+    // The session at the place of a move is ready: the entry is there now.
+    void completeMove(const Forvane::NodeKey &key, NodeEntry &entry);
+    // The address a login to the entry goes to, as this side names it.
+    QHostAddress loginAddressOf(const NodeEntry &entry) const;
+    // Whether the remembered or stored login may go to the entry.
+    bool isProvedPlace(const Forvane::NodeKey &key, const NodeEntry &entry) const;
+    void setProvedAt(const Forvane::NodeKey &key, const QHostAddress &address);
+    int loginFromHash(const Forvane::NodeKey &key, const QString &userName, const QByteArray &passwordHash, bool typed);
+
     enum class Ageing { Kept, Changed, Lost };
     struct AgedNode
     {
@@ -329,8 +402,9 @@ private:
     qint64 now() const { return m_clock(); }
     NodeEntry *entryOf(const Forvane::NodeKey &key) const;
     // The session a sync was asked of under the key, also while the device
-    // names itself otherwise; else the key's own.
-    NodeEntry *syncEntryOf(const Forvane::NodeKey &key) const;
+    // names itself otherwise (with running, only while that sync runs);
+    // else the key's own.
+    NodeEntry *syncEntryOf(const Forvane::NodeKey &key, bool running = false) const;
     std::optional<Forvane::NodeKey> keyOf(const NodeEntry *entry) const;
     QString nameOf(const Forvane::NodeKey &key, const NodeEntry *entry = nullptr) const;
     bool isReadyEntry(const NodeEntry &entry) const;
@@ -413,6 +487,13 @@ private:
     Forvane::NodeKey m_logKey;
     std::map<Forvane::NodeKey, Credentials> m_credentials;
     std::set<Forvane::NodeKey> m_loginRequired;
+    // Where a login to the controller last succeeded, in this run or as the
+    // location remembers.
+    std::map<Forvane::NodeKey, QHostAddress> m_provedAt;
+    // Only for entries in the table.
+    std::map<NodeEntry *, Home> m_homes;
+    QTimer m_homeTimer;
+    std::map<const NodeEntry *, Move> m_moves;
     struct ConflictingClaim
     {
         QHostAddress from;

@@ -1,6 +1,8 @@
 #include "controllers_views/controller_model.h"
 
+#include "application_framework/gui/app/talvik_app.h"
 #include "application_framework/gui/notifications/notification_controller.h"
+#include "application_framework/settings/versioned_settings.h"
 #include "controller_network/node_controller.h"
 #include "edit_commands/project_commands.h"
 #include "forvane/output/controller.h"
@@ -16,10 +18,13 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QCryptographicHash>
+#include <QFileInfo>
 #include <QDateTime>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -136,6 +141,7 @@ void ControllerModel::fillRows(const Kiv::Project &project, const std::function<
                 Forvane::getControllerDisplayName(controller->getObjectId(), false, 6, nullptr, database);
             entry.key = NodeKey(Forvane::HardwareType(controller->getKind()), serial);
             if (m_nodeController && !serial.isEmpty()) {
+                restoreLoginFacts(entry.key);
                 const NodeInfo info = m_nodeController->getNodeInfo(entry.key);
                 entry.state = nodeState(info);
                 if (entry.state != Offline) {
@@ -184,6 +190,7 @@ void ControllerModel::activateProject(ProgressHandler &)
                     }),
             connect(m_nodeController, &NodeController::nodeConfigChanged, this, &ControllerModel::nodeConfigChanged),
             connect(m_nodeController, &NodeController::nodeAuthenticated, this, &ControllerModel::nodeAuthenticated),
+            connect(m_nodeController, &NodeController::loginFactsChanged, this, &ControllerModel::keepLoginFacts),
             connect(m_nodeController, &NodeController::nodeUnauthenticated, this,
                     &ControllerModel::nodeUnauthenticated),
             connect(m_nodeController, &NodeController::directAddressesWaitingChanged, this,
@@ -376,6 +383,49 @@ void ControllerModel::queueStoredLogin(const NodeKey &key)
         return;
     m_loginsScheduled = true;
     QTimer::singleShot(0, this, &ControllerModel::runStoredLogins);
+}
+
+QString ControllerModel::preferencesGroup(const NodeKey &key) const
+{
+    const TalvikApp *app = TalvikApp::instance();
+    const QString path = m_locationPath ? *m_locationPath : app ? app->getProjectPath() : QString();
+    if (path.isEmpty() || key.getSerial().isEmpty())
+        return {};
+    // A settings key holds no path: the location is named by its file's
+    // digest, the serial as the settings' own escaping writes it.
+    const QByteArray location =
+        QCryptographicHash::hash(QFileInfo(path).absoluteFilePath().toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("Locations/%1/Controllers/%2")
+        .arg(QString::fromLatin1(location.left(32)), QString::fromLatin1(QUrl::toPercentEncoding(key.getSerial())));
+}
+
+void ControllerModel::restoreLoginFacts(const NodeKey &key)
+{
+    const QString group = preferencesGroup(key);
+    if (group.isEmpty())
+        return;
+    VersionedSettings &settings = VersionedSettings::instance();
+    NodeController::LoginFacts facts;
+    facts.required = settings.value(group + QStringLiteral("/AsksLogin"), false).toBool();
+    facts.provedAt = QHostAddress(settings.value(group + QStringLiteral("/LoginProvedAt")).toString());
+    m_nodeController->restoreLoginFacts(key, facts);
+}
+
+void ControllerModel::keepLoginFacts(const NodeKey &key)
+{
+    // Only for the location's own controllers: the node controller learns
+    // of every device that answers.
+    if (!m_active || m_entries.get<ByKey>().count(key) == 0)
+        return;
+    const QString group = preferencesGroup(key);
+    if (group.isEmpty())
+        return;
+    const NodeController::LoginFacts facts = m_nodeController->loginFacts(key);
+    VersionedSettings &settings = VersionedSettings::instance();
+    if (facts.required)
+        settings.setValue(group + QStringLiteral("/AsksLogin"), true);
+    if (!facts.provedAt.isNull())
+        settings.setValue(group + QStringLiteral("/LoginProvedAt"), facts.provedAt.toString());
 }
 
 void ControllerModel::runStoredLogins()

@@ -120,6 +120,12 @@ public:
     std::optional<QString> normalisedAddress(const QString &text) const;
     // Whether logins with stored credentials are waiting to be tried.
     bool hasPendingLogins() const { return !m_pendingLogins.empty() || m_loggingIn; }
+    // What the node controller learns of a controller's login (whether it
+    // asks one, the address where one succeeded) is kept with the location's
+    // per-controller preferences, keyed by the location and the serial, and
+    // given back to the node controller as the location opens. The location
+    // is the open one's file unless a path is set here; none keeps nothing.
+    void setLocationPath(const QString &path) { m_locationPath = path; }
 
 private:
     struct ByKey
@@ -152,6 +158,11 @@ private:
     static void takeStatus(ControllerEntry &entry, const NodeInfo &info);
     void requestFeedback(const ControllerEntry &entry, bool on);
     void queueStoredLogin(const Forvane::NodeKey &key);
+    // The settings group of the controller's preferences in this location;
+    // empty when no location is known.
+    QString preferencesGroup(const Forvane::NodeKey &key) const;
+    void restoreLoginFacts(const Forvane::NodeKey &key);
+    void keepLoginFacts(const Forvane::NodeKey &key);
     void runStoredLogins();
     void decrementOnline();
     void publishDirectAddresses();
@@ -171,4 +182,5 @@ private:
     bool m_readOnly = false;
     bool m_loginsScheduled = false;
     bool m_active = false;
+    std::optional<QString> m_locationPath;
 };

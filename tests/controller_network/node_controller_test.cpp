@@ -16,6 +16,7 @@
 #include "orvello_test/log_capture.h"
 #include "orvello_test/netns.h"
 #include "orvello_test/sim_controller.h"
+#include "orvello_test/sim_frames.h"
 #include "orvello_test/wait_until.h"
 
 #include <QProcess>
@@ -428,6 +429,68 @@ TEST_F(DirectControllers, SetCredentialsNeedsASession)
     waitUntil([] { return false; }, 100);
     EXPECT_EQ(sim.received().size(), before);
     EXPECT_EQ(controller.setCredentials(keyOf(QStringLiteral("nope")), QString(), QString()), 1);
+}
+
+// A session that names itself another controller while it fetches is
+// still the one the sync was asked of: its address and its login are the
+// asked key's while the fetch runs. Once it has reported, or the sync was
+// cancelled, it is the session of the name it gives, whatever it was asked
+// before; the sync's later commands (activate, cancel) still reach it.
+TEST_F(DirectControllers, ASessionNamedOtherwiseHoldsTheAskedNameOnlyWhileItsSyncRuns)
+{
+    using Answer = SimOptions::SyncAnswer;
+    for (const Answer answer : {Answer::Delay, Answer::Silence}) {
+        const bool reports = answer == Answer::Delay;
+        SCOPED_TRACE(reports ? "ended by its report" : "ended by a cancel");
+        SimOptions options;
+        options.syncAnswer = answer;
+        options.syncDelayMs = 3000;
+        options.sessionGroups = NetMessage::authenticatedGroup;
+        options.hostile.deviceTypeWhileSyncing = 2;
+        // Named otherwise until well after its report.
+        options.hostile.renameMs = 60000;
+        SimController &sim = addSim(reports ? 95 : 96, options);
+        const NodeKey key = useOnly(sim);
+        const NodeKey renamed(Forvane::HardwareType(2), key.getSerial());
+        ASSERT_TRUE(waitReady(key));
+        const QHostAddress peer = sim.address();
+        const auto peerOf = [&](const NodeKey &k) {
+            return QHostAddress(controller.sessionPeerAddress(k).toIPv4Address());
+        };
+        bool reported = false;
+        const auto connection = QObject::connect(&controller, &NodeController::nodeOrvelloSyncComplete,
+                                                 [&](const NodeKey &k, int, int) { reported = reported || k == key; });
+        ASSERT_TRUE(controller.requestSync(key, QStringLiteral("http://10.0.0.1:8080/"),
+                                           QStringLiteral("manifest.json"), 8080));
+        ASSERT_TRUE(waitUntil([&] { return controller.hasNode(renamed); }, 5000));
+        ASSERT_FALSE(reported);
+        EXPECT_FALSE(controller.hasNode(key));
+        EXPECT_TRUE(controller.hasSyncSession(key));
+        EXPECT_EQ(peerOf(key), peer);
+        EXPECT_TRUE(controller.isAuthenticated(key));
+        // The session restarts its state and asks a login: it is not logged
+        // in under the asked name either.
+        sim.sendFrame(OrvelloTest::SimFrames::authSession(0, 0x4321));
+        ASSERT_TRUE(waitUntil([&] { return controller.sessionGroups(renamed) == 0u; }, 3000));
+        ASSERT_FALSE(reported);
+        EXPECT_FALSE(controller.isAuthenticated(key));
+
+        int commands = int(sim.syncCommands().size());
+        if (reports) {
+            ASSERT_TRUE(waitUntil([&] { return reported; }, 10000));
+        } else {
+            EXPECT_TRUE(controller.cancelSync(key));
+            ++commands;
+        }
+        ASSERT_TRUE(controller.hasNode(renamed));
+        EXPECT_FALSE(controller.hasSyncSession(key));
+        EXPECT_TRUE(controller.sessionPeerAddress(key).isNull()) << "still served under the name it was asked by";
+        EXPECT_EQ(peerOf(renamed), peer);
+        EXPECT_TRUE(controller.startNewProgramming(key));
+        EXPECT_TRUE(controller.cancelSync(key));
+        ASSERT_TRUE(waitUntil([&] { return int(sim.syncCommands().size()) == commands + 2; }, 3000));
+        QObject::disconnect(connection);
+    }
 }
 
 TEST_F(DirectControllers, SyncControlOverridesAndFeedbackGoOnTheSession)
@@ -1029,15 +1092,15 @@ protected:
 
     // A sim in B whose discovery replies carry the text.
     void startSim(const QString &version, int subnet, SimOptions options = {},
-                  const QString &model = QStringLiteral("KMQ"), const QString &extraKeys = {})
+                  const QString &model = QStringLiteral("KMQ"), const QString &extraKeys = {}, quint16 port = 0)
     {
         NetnsScope inB(pair->nameB());
+        const QHostAddress address(QString::fromLatin1(NetnsPair::kAddressB));
         options.version = SoftwareVersion::fromString(version);
         sim = std::make_unique<SimController>(options);
-        ASSERT_TRUE(sim->listen(QHostAddress(QString::fromLatin1(NetnsPair::kAddressB))));
-        ASSERT_TRUE(sim->listenDatagrams(QHostAddress(QString::fromLatin1(NetnsPair::kAddressB)), sim->port(),
-                                         QHostAddress(QStringLiteral("239.192.38.8"))));
-        ASSERT_TRUE(responder.init(QHostAddress(QString::fromLatin1(NetnsPair::kAddressB)).toIPv4Address()));
+        ASSERT_TRUE(sim->listen(address, port));
+        ASSERT_TRUE(sim->listenDatagrams(address, sim->port(), QHostAddress(QStringLiteral("239.192.38.8"))));
+        ASSERT_TRUE(responder.init(address.toIPv4Address()));
         responder.setSubnet(QHostAddress(QStringLiteral("10.213.0.0")).toIPv4Address(), 0xFFFFFF00u);
         const QString text = QStringLiteral("(type=%6),(serial=%1),(version=%2),(subnet=%3),(port=%4),"
                                             "(multicastKey=%5)")
@@ -1279,6 +1342,305 @@ INSTANTIATE_TEST_SUITE_P(Claims, ForgedClaims,
                                     std::to_string(info.param.repliesPerSecond) + "PerSecond";
                          });
 
+// The genuine controller restarts, down for 2 s or 5 s by the controller's
+// clock, while a device at another address answers to its serial with
+// multicast key 0 at every request and at its own rate: one that holds
+// sessions and grants every login, or an address where nothing listens.
+// The entry's place has not been silent for the silence window, so the
+// claimer gets no session, no login and no address to be served at; the
+// genuine controller has its session (and its remembered login) back as
+// soon as it listens again.
+struct RebootCase
+{
+    qint64 downMs;
+    bool asksLogin;
+    bool forgerListens;
+    int claimsPerSecond;
+};
+
+class Reboots : public DiscoveredControllers, public ::testing::WithParamInterface<RebootCase>
+{};
+
+TEST_P(Reboots, TheClaimerGetsNothingAndTheGenuineControllerIsServedOnItsReturn)
+{
+    const RebootCase c = GetParam();
+    const QHostAddress genuineAddress(QString::fromLatin1(NetnsPair::kAddressB));
+    const QHostAddress forgerAddress(QStringLiteral("10.213.0.66"));
+    ASSERT_TRUE(pair->ipInB({QStringLiteral("addr"), QStringLiteral("add"), forgerAddress.toString() + "/24",
+                             QStringLiteral("dev"), QString::fromLatin1(NetnsPair::kInterfaceB)}));
+    SimOptions genuine;
+    if (c.asksLogin) {
+        genuine.multicastKey = 0x1234;
+        genuine.grantedGroups = NetMessage::authenticatedGroup;
+    } else {
+        genuine.sessionGroups = NetMessage::authenticatedGroup;
+    }
+    startSim(QStringLiteral("2.16.4"), 24, genuine);
+    const quint16 genuinePort = sim->port();
+    std::unique_ptr<SimController> forger;
+    quint16 forgerPort = 9; // nothing listens there
+    if (c.forgerListens) {
+        NetnsScope inB(pair->nameB());
+        SimOptions options;
+        options.sessionGroups = NetMessage::authenticatedGroup;
+        options.grantedGroups = NetMessage::authenticatedGroup;
+        forger = std::make_unique<SimController>(options);
+        ASSERT_TRUE(forger->listen(forgerAddress));
+        forgerPort = forger->port();
+    }
+    controller->start();
+    const NodeKey key = keyOf(QStringLiteral("0001"));
+    const auto sessionPeer = [&] { return QHostAddress(controller->sessionPeerAddress(key).toIPv4Address()); };
+    // What the sync server's set is made of: a session, logged in where
+    // the controller asks a login.
+    const auto servedAt = [&](const QHostAddress &address) {
+        return controller->isAuthenticated(key) && sessionPeer() == address;
+    };
+    ASSERT_TRUE(waitFound(key));
+    ASSERT_TRUE(waitUntil([&] { return controller->isReady(key); }, 5000));
+    if (c.asksLogin) {
+        ASSERT_EQ(controller->login(key, QStringLiteral("admin"), QStringLiteral("pw")), NodeController::Authenticated);
+    }
+    ASSERT_TRUE(servedAt(genuineAddress));
+
+    const QByteArray claim =
+        OrvelloTest::discoveryReply(QStringLiteral("(type=KMQ),(serial=0001),(version=2.16.4),(subnet=24),(port=%1),"
+                                                   "(multicastKey=0)")
+                                        .arg(forgerPort)
+                                        .toLatin1());
+    auto claimer = std::make_unique<OrvelloTest::DiscoveryClaimer>(
+        pair->nameB(), genuineAddress.toIPv4Address(), forgerAddress.toIPv4Address(), claim, c.claimsPerSecond);
+    ASSERT_TRUE(claimer->isRunning());
+    ASSERT_TRUE(waitUntil([&] { return claimer->sent() >= 2; }, 15000));
+    const auto claimerGotNothing = [&] {
+        return sessionPeer() != forgerAddress && controller->getNodeInfo(key).sourceAddress.ip() != forgerAddress &&
+               (!forger || (forger->acceptedCount() == 0 && forger->countOf(NetMessage::Authentication) == 0));
+    };
+    EXPECT_TRUE(claimerGotNothing());
+
+    stopResponder();
+    sim.reset();
+    ASSERT_TRUE(waitUntil([&] { return !controller->getNodeInfo(key).has(NodeInfo::Connected); }, 5000));
+    // Down: the controller's clock stands but for one claim's interval with
+    // each claim that arrives.
+    clock.fixed = millisecondsSinceBoot() + clock.offset;
+    const qint64 step = 1000 / c.claimsPerSecond;
+    for (qint64 down = 0; down < c.downMs; down += step) {
+        const int sent = claimer->sent();
+        ASSERT_TRUE(waitUntil([&] { return claimer->sent() > sent; }, 10000));
+        *clock.fixed += step;
+        ASSERT_TRUE(claimerGotNothing()) << "after " << down << " ms down";
+    }
+    const int sentWhileDown = claimer->sent();
+    ASSERT_TRUE(waitUntil([&] { return claimer->sent() > sentWhileDown; }, 10000));
+    ASSERT_TRUE(claimerGotNothing());
+
+    // Back at its address and port.
+    startSim(QStringLiteral("2.16.4"), 24, genuine, QStringLiteral("KMQ"), {}, genuinePort);
+    ASSERT_EQ(sim->port(), genuinePort);
+    EXPECT_TRUE(waitUntil([&] { return servedAt(genuineAddress); }, 2000))
+        << "not served within 2 s of its return; session peer " << sessionPeer().toString().toStdString();
+    if (c.asksLogin) {
+        EXPECT_GE(sim->countOf(NetMessage::Authentication), 1) << "the remembered login was not sent to it";
+    }
+    const int sentAfterReturn = claimer->sent();
+    ASSERT_TRUE(waitUntil([&] { return claimer->sent() >= sentAfterReturn + 2; }, 10000));
+    EXPECT_TRUE(servedAt(genuineAddress));
+    EXPECT_TRUE(claimerGotNothing());
+    claimer.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Restarts, Reboots,
+                         ::testing::Values(RebootCase{2000, false, true, 1}, RebootCase{5000, false, true, 1},
+                                           RebootCase{2000, true, true, 1}, RebootCase{5000, true, true, 1},
+                                           RebootCase{2000, false, false, 2}, RebootCase{5000, false, false, 2},
+                                           RebootCase{2000, true, false, 2}, RebootCase{5000, true, false, 2}),
+                         [](const ::testing::TestParamInfo<RebootCase> &info) {
+                             const RebootCase &c = info.param;
+                             return "Down" + std::to_string(c.downMs / 1000) + "s" +
+                                    (c.asksLogin ? "WithLogin" : "WithoutLogin") +
+                                    (c.forgerListens ? "BesideAListeningClaimer" : "BesideADeadAddress");
+                         });
+
+// Away for longer than the silence window, a controller that asks a login
+// leaves its entry to a claimer that holds sessions: the claimer gets a
+// session, but no login and so no place in the served set. Back at the
+// address where its login was proved, the controller takes the entry back
+// at its first reply, with the remembered login.
+TEST_F(DiscoveredControllers, TheAddressOfAProvedLoginTakesTheEntryBackFromAClaimer)
+{
+    const QHostAddress genuineAddress(QString::fromLatin1(NetnsPair::kAddressB));
+    const QHostAddress forgerAddress(QStringLiteral("10.213.0.66"));
+    ASSERT_TRUE(pair->ipInB({QStringLiteral("addr"), QStringLiteral("add"), forgerAddress.toString() + "/24",
+                             QStringLiteral("dev"), QString::fromLatin1(NetnsPair::kInterfaceB)}));
+    SimOptions genuine;
+    genuine.multicastKey = 0x1234;
+    genuine.grantedGroups = NetMessage::authenticatedGroup;
+    startSim(QStringLiteral("2.16.4"), 24, genuine);
+    const quint16 genuinePort = sim->port();
+    std::unique_ptr<SimController> forger;
+    {
+        NetnsScope inB(pair->nameB());
+        SimOptions options;
+        options.grantedGroups = NetMessage::authenticatedGroup;
+        forger = std::make_unique<SimController>(options);
+        ASSERT_TRUE(forger->listen(forgerAddress));
+    }
+    controller->start();
+    const NodeKey key = keyOf(QStringLiteral("0001"));
+    const auto sessionPeer = [&] { return QHostAddress(controller->sessionPeerAddress(key).toIPv4Address()); };
+    ASSERT_TRUE(waitFound(key));
+    ASSERT_TRUE(waitUntil([&] { return controller->isReady(key); }, 5000));
+    ASSERT_EQ(controller->login(key, QStringLiteral("admin"), QStringLiteral("pw")), NodeController::Authenticated);
+
+    stopResponder();
+    sim.reset();
+    ASSERT_TRUE(waitUntil([&] { return !controller->getNodeInfo(key).has(NodeInfo::Connected); }, 5000));
+    clock.offset += 2 * NodeController::kSilenceMs;
+    auto claimer = std::make_unique<OrvelloTest::DiscoveryClaimer>(
+        pair->nameB(), genuineAddress.toIPv4Address(), forgerAddress.toIPv4Address(),
+        OrvelloTest::discoveryReply(QStringLiteral("(type=KMQ),(serial=0001),(version=2.16.4),(subnet=24),(port=%1),"
+                                                   "(multicastKey=0)")
+                                        .arg(forger->port())
+                                        .toLatin1()),
+        2);
+    ASSERT_TRUE(claimer->isRunning());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            controller->tick();
+            return controller->isReady(key) && sessionPeer() == forgerAddress;
+        },
+        15000));
+    EXPECT_FALSE(controller->isAuthenticated(key));
+    EXPECT_EQ(forger->countOf(NetMessage::Authentication), 0) << "the claimer was sent the remembered login";
+
+    startSim(QStringLiteral("2.16.4"), 24, genuine, QStringLiteral("KMQ"), {}, genuinePort);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            controller->tick();
+            return controller->isAuthenticated(key) && sessionPeer() == genuineAddress;
+        },
+        10000))
+        << "session peer " << sessionPeer().toString().toStdString();
+    EXPECT_GE(sim->countOf(NetMessage::Authentication), 1);
+    EXPECT_EQ(forger->countOf(NetMessage::Authentication), 0);
+    // The claimer's replies go on and take nothing.
+    const int sent = claimer->sent();
+    ASSERT_TRUE(waitUntil([&] { return claimer->sent() >= sent + 3; }, 10000));
+    EXPECT_EQ(sessionPeer(), genuineAddress);
+    EXPECT_TRUE(controller->isAuthenticated(key));
+    claimer.reset();
+}
+
+// A controller that takes a new address (DHCP, say) after its old one has
+// fallen silent is found there, but the login proved at the old address is
+// not sent to the new one, neither remembered nor stored: the user logs in,
+// which proves the new address.
+TEST_F(DiscoveredControllers, AControllerAtANewAddressIsLoggedInOnlyByTheUser)
+{
+    const QHostAddress oldAddress(QString::fromLatin1(NetnsPair::kAddressB));
+    const QHostAddress newAddress(QStringLiteral("10.213.0.77"));
+    ASSERT_TRUE(pair->ipInB({QStringLiteral("addr"), QStringLiteral("add"), newAddress.toString() + "/24",
+                             QStringLiteral("dev"), QString::fromLatin1(NetnsPair::kInterfaceB)}));
+    SimOptions options;
+    options.multicastKey = 0x1234;
+    options.grantedGroups = NetMessage::authenticatedGroup;
+    startSim(QStringLiteral("2.16.4"), 24, options);
+    std::vector<NodeKey> factsChanged;
+    QObject::connect(controller.get(), &NodeController::loginFactsChanged,
+                     [&](const NodeKey &k) { factsChanged.push_back(k); });
+    controller->start();
+    const NodeKey key = keyOf(QStringLiteral("0001"));
+    const auto sessionPeer = [&] { return QHostAddress(controller->sessionPeerAddress(key).toIPv4Address()); };
+    ASSERT_TRUE(waitFound(key));
+    ASSERT_TRUE(waitUntil([&] { return controller->isReady(key); }, 5000));
+    ASSERT_EQ(controller->login(key, QStringLiteral("admin"), QStringLiteral("pw")), NodeController::Authenticated);
+    EXPECT_EQ(controller->loginFacts(key), (NodeController::LoginFacts{true, oldAddress}));
+    EXPECT_FALSE(factsChanged.empty());
+
+    OrvelloTest::LogCapture log;
+    stopResponder();
+    sim.reset();
+    ASSERT_TRUE(waitUntil([&] { return !controller->getNodeInfo(key).has(NodeInfo::Connected); }, 5000));
+    clock.offset += 2 * NodeController::kSilenceMs;
+    {
+        NetnsScope inB(pair->nameB());
+        sim = std::make_unique<SimController>(options);
+        ASSERT_TRUE(sim->listen(newAddress));
+    }
+    // Its replies come from the new address.
+    OrvelloTest::DiscoveryClaimer moved(
+        pair->nameB(), oldAddress.toIPv4Address(), newAddress.toIPv4Address(),
+        OrvelloTest::discoveryReply(QStringLiteral("(type=KMQ),(serial=0001),(version=2.16.4),(subnet=24),(port=%1),"
+                                                   "(multicastKey=4660)")
+                                        .arg(sim->port())
+                                        .toLatin1()),
+        2);
+    ASSERT_TRUE(moved.isRunning());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            controller->tick();
+            return controller->isReady(key) && sessionPeer() == newAddress;
+        },
+        15000))
+        << "at " << controller->getNodeInfo(key).sourceAddress.ip().toString().toStdString() << " flags "
+        << controller->getNodeInfo(key).flags << " in table " << controller->hasNode(key) << " lost "
+        << events.lost.size() << " accepted " << sim->acceptedCount();
+    // The remembered login and the stored one (the application's own,
+    // from the digest) stay with the old address.
+    EXPECT_EQ(controller->loginWithHash(key, QStringLiteral("admin"), hashControllerPassword(QStringLiteral("pw"))),
+              NodeController::NothingSent);
+    EXPECT_EQ(sim->countOf(NetMessage::Authentication), 0) << "the login went to the new address unasked";
+    EXPECT_FALSE(controller->isAuthenticated(key));
+    const std::vector<std::string> lines = log.texts();
+    const bool logged = std::any_of(lines.begin(), lines.end(), [&](const std::string &text) {
+        return text.find(newAddress.toString().toStdString()) != std::string::npos &&
+               text.find(oldAddress.toString().toStdString()) != std::string::npos;
+    });
+    EXPECT_TRUE(logged) << "the new address was not logged with the old one";
+
+    ASSERT_EQ(controller->login(key, QStringLiteral("admin"), QStringLiteral("pw")), NodeController::Authenticated);
+    EXPECT_EQ(sim->countOf(NetMessage::Authentication), 1);
+    EXPECT_TRUE(controller->isAuthenticated(key));
+    EXPECT_EQ(sessionPeer(), newAddress);
+    EXPECT_EQ(controller->loginFacts(key), (NodeController::LoginFacts{true, newAddress}));
+    EXPECT_EQ(factsChanged.back(), key);
+}
+
+// What the location remembers of a controller's login counts from the
+// start of a run: a device heard first after it, claiming that the
+// controller needs no login, is not counted as logged in, with a session
+// (which says it needs none) or without one (multicast key 0).
+TEST_F(DiscoveredControllers, ARememberedLoginRequirementHoldsAgainstADeviceClaimingNone)
+{
+    struct Case
+    {
+        const char *what;
+        int subnet;
+    } cases[] = {{"without a session", 32}, {"with a session", 24}};
+    controller->start();
+    const NodeKey key = keyOf(QStringLiteral("0001"));
+    controller->restoreLoginFacts(key, {true, QHostAddress(QStringLiteral("10.213.0.5"))});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SimOptions options;
+        options.sessionGroups = NetMessage::authenticatedGroup;
+        startSim(QStringLiteral("2.16.4"), c.subnet, options);
+        ASSERT_TRUE(waitFound(key));
+        if (c.subnet == 24) {
+            ASSERT_TRUE(waitUntil([&] { return controller->isReady(key); }, 5000));
+        }
+        EXPECT_TRUE(controller->isLoginRequired(key));
+        EXPECT_FALSE(controller->isLoginFree(key));
+        EXPECT_FALSE(controller->isAuthenticated(key));
+        stopResponder();
+        sim.reset();
+        clock.offset += 2 * NodeController::kSilenceMs;
+        controller->tick();
+        ASSERT_FALSE(controller->hasNode(key));
+    }
+}
+
 TEST_F(DiscoveredControllers, DatagramLoginCarriesTheKeyAndTheName)
 {
     SimOptions options;
@@ -1337,6 +1699,50 @@ TEST_F(DiscoveredControllers, SettingsByDatagramNeedTheRememberedLogin)
     EXPECT_EQ(NetMessage::readNodeSettingsUserName(sent), QStringLiteral("op"));
     EXPECT_EQ(NetMessage::readNodeSettingsResponse(sent),
               makeControllerLoginResponseFromHash(hashControllerPassword(QStringLiteral("pw")), 0x1234));
+}
+
+// Settings by datagram carry the remembered login only while the controller
+// answers at the address where that login was proved.
+TEST_F(DiscoveredControllers, SettingsByDatagramCarryTheLoginOnlyWhereItWasProved)
+{
+    SimOptions options;
+    options.multicastKey = 0x1234;
+    options.grantedGroups = 4;
+    options.resultCodes[NetMessage::NodeSettings] = 0;
+    // Unreachable, so the login and the settings go as datagrams.
+    startSim(QStringLiteral("2.16.4"), 32, options);
+    controller->start();
+    const NodeKey key = keyOf(QStringLiteral("0001"));
+    ASSERT_TRUE(waitFound(key));
+    ASSERT_EQ(controller->login(key, QStringLiteral("op"), QStringLiteral("pw")), 4);
+    NetMessage::NodeSettingsRecord settings;
+    settings.words = {1, 2, 3, 4};
+    ASSERT_EQ(controller->setSettings(key, settings), 0);
+
+    // Now named by a device at another address, where no session can prove
+    // anything: the entry follows it, the login does not.
+    const QHostAddress other(QStringLiteral("10.213.0.66"));
+    ASSERT_TRUE(pair->ipInB({QStringLiteral("addr"), QStringLiteral("add"), other.toString() + "/24",
+                             QStringLiteral("dev"), QString::fromLatin1(NetnsPair::kInterfaceB)}));
+    stopResponder();
+    OrvelloTest::DiscoveryClaimer claimer(
+        pair->nameB(), QHostAddress(QString::fromLatin1(NetnsPair::kAddressB)).toIPv4Address(), other.toIPv4Address(),
+        OrvelloTest::discoveryReply(QStringLiteral("(type=KMQ),(serial=0001),(version=2.16.4),(subnet=32),(port=%1),"
+                                                   "(multicastKey=4660)")
+                                        .arg(sim->port())
+                                        .toLatin1()),
+        2);
+    ASSERT_TRUE(claimer.isRunning());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            controller->tick();
+            return controller->getNodeInfo(key).sourceAddress.ip() == other;
+        },
+        15000));
+    const std::size_t sent = sim->datagrams().size();
+    EXPECT_EQ(controller->setSettings(key, settings), 3);
+    for (std::size_t i = sent; i < sim->datagrams().size(); ++i)
+        EXPECT_NE(NetMessage::frameType(sim->datagrams()[i]), NetMessage::NodeSettingsByKey);
 }
 
 TEST_F(DiscoveredControllers, RemoteDevicesTakeSettingsAndModelSettingByDatagram)

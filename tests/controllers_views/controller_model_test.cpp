@@ -6,6 +6,7 @@
 #include "controllers_views/controller_sync_widget.h"
 #include "orvello_test/forged_discovery.h"
 #include "orvello_test/netns.h"
+#include "orvello_test/settings_scope.h"
 #include "orvello_test/sim_frames.h"
 #include "orvello_test/temp_dir.h"
 #include "net/peer_descriptor_budget.h"
@@ -314,6 +315,114 @@ TEST_F(ControllerModelTest, StoredLoginsRightAndWrongRunAfterActivation)
     EXPECT_GT(right.countOf(OrvelloTest::SimFrames::Authentication), loginsBefore);
     EXPECT_FALSE(nodeController.isAuthenticated(keyOf("0072")));
     EXPECT_FALSE(model.index(1, Column::StatusColumn).data(ControllerModel::NoLoginNeededRole).toBool());
+}
+
+// What the node controller learns of a controller's login (that it asks
+// one, and the address where one succeeded) is kept with the location's
+// per-controller preferences and given to the next run's node controller as
+// the location opens; another location knows nothing of it.
+TEST_F(ControllerModelTest, ALearnedLoginIsKeptForTheNextRunOfTheLocation)
+{
+    OrvelloTest::SettingsScope settings;
+    OrvelloTest::TempDir folder;
+    const QString location = folder.filePath(QStringLiteral("show.orv"));
+    model.setLocationPath(location);
+    const QUuid project = QUuid::createUuid();
+    addProject("Show", {{1, {{0, "0081"}}}}, 1, project);
+    OrvelloTest::SimController &sim = startSim("0081", 81, project, 1, secured("sesame"));
+    const Forvane::NodeKey key = keyOf("0081");
+    activate();
+    ASSERT_TRUE(bringOnline(0, sim));
+    EXPECT_TRUE(nodeController.isLoginRequired(key));
+    ASSERT_EQ(nodeController.login(key, QStringLiteral("admin"), QStringLiteral("sesame")),
+              NodeController::Authenticated);
+    const NodeController::LoginFacts learned{true, QHostAddress(QStringLiteral("127.0.0.81"))};
+    EXPECT_EQ(nodeController.loginFacts(key), learned);
+    model.deactivateProject();
+
+    struct Run
+    {
+        QString location;
+        NodeController::LoginFacts facts;
+    } runs[] = {{location, learned}, {folder.filePath(QStringLiteral("other.orv")), {}}};
+    for (const Run &run : runs) {
+        SCOPED_TRACE(run.location.toStdString());
+        NodeController nextRun;
+        ControllerModel nextModel(&nextRun);
+        nextModel.setLocationPath(run.location);
+        EXPECT_EQ(nextRun.loginFacts(key), NodeController::LoginFacts{});
+        ProgressHandler progress;
+        nextModel.activateProject(progress);
+        EXPECT_EQ(nextRun.loginFacts(key), run.facts);
+        EXPECT_EQ(nextRun.isLoginRequired(key), run.facts.required);
+        nextModel.deactivateProject();
+    }
+}
+
+// A controller heard at another address than the one where the location
+// saw a login to it succeed: the stored login is not sent there behind the
+// user's back, the row keeps its padlock, and the user's own login there
+// opens it.
+TEST_F(ControllerModelTest, AtAnotherAddressTheStoredLoginWaitsForTheUser)
+{
+    QString why;
+    const std::unique_ptr<OrvelloTest::NetnsPair> pair = OrvelloTest::NetnsPair::create(&why);
+    if (!pair)
+        GTEST_SKIP() << why.toStdString();
+    const QHostAddress address(QString::fromLatin1(OrvelloTest::NetnsPair::kAddressB));
+    const Forvane::NodeKey key = keyOf(QStringLiteral("0202"));
+    addProject("Show", {{1, {{0, QStringLiteral("0202")}}}});
+    storeCredentials(key, "admin", "sesame");
+    nodeController.restoreLoginFacts(key, {true, QHostAddress(QStringLiteral("10.213.0.5"))});
+    std::unique_ptr<OrvelloTest::SimController> sim;
+    {
+        OrvelloTest::NetnsScope inB(pair->nameB());
+        OrvelloTest::SimOptions options;
+        options.serial = QStringLiteral("0202");
+        secured("sesame")(options);
+        sim = std::make_unique<OrvelloTest::SimController>(options);
+        ASSERT_TRUE(sim->listen(address));
+        // A login by datagram goes to the group, where it hears too.
+        ASSERT_TRUE(sim->listenDatagrams(address, sim->port(), QHostAddress(QStringLiteral("239.192.38.8"))));
+    }
+    const auto logins = [&] {
+        const auto &datagrams = sim->datagrams();
+        return sim->countOf(OrvelloTest::SimFrames::Authentication) +
+               int(std::count_if(datagrams.begin(), datagrams.end(), [](const QByteArray &frame) {
+                   return OrvelloTest::SimFrames::typeOf(frame) == OrvelloTest::SimFrames::Authentication;
+               }));
+    };
+    const OrvelloTest::DiscoveryClaimer answering(
+        pair->nameB(), address.toIPv4Address(), address.toIPv4Address(),
+        OrvelloTest::discoveryReply(
+            QStringLiteral("(type=KMQ),(serial=0202),(version=2.16.4),(subnet=24),(port=%1),(multicastKey=4660)")
+                .arg(sim->port())
+                .toLatin1()),
+        0);
+    const OrvelloTest::NetnsScope inA(pair->nameA());
+    ASSERT_TRUE(inA.isEntered());
+    activate();
+    const int row = rowOf(QStringLiteral("0202"));
+    ASSERT_GE(row, 0);
+    nodeController.start();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            nodeController.tick();
+            return nodeController.isReady(key) && model.entryAt(row).state == ControllerModel::Online;
+        },
+        15000));
+    ASSERT_TRUE(waitUntil([&] { return !model.hasPendingLogins(); }, 10000));
+    EXPECT_EQ(logins(), 0) << "the stored login went to the new address";
+    EXPECT_FALSE(nodeController.isAuthenticated(key));
+    EXPECT_FALSE(model.index(row, Column::StatusColumn).data(ControllerModel::NoLoginNeededRole).toBool());
+
+    ASSERT_EQ(nodeController.login(key, QStringLiteral("admin"), QStringLiteral("sesame")),
+              NodeController::Authenticated);
+    EXPECT_TRUE(waitUntil(
+        [&] { return model.index(row, Column::StatusColumn).data(ControllerModel::NoLoginNeededRole).toBool(); },
+        5000));
+    EXPECT_EQ(nodeController.loginFacts(key).provedAt, address);
+    nodeController.stop();
 }
 
 TEST_F(ControllerModelTest, ChangingNameAndRevisionKeepsTheRowsAndNewControllersMoveThemToTheEnd)

@@ -97,6 +97,10 @@ public:
     // belong to that controller even while the device names itself
     // otherwise (another serial or type) for a moment.
     std::optional<Forvane::NodeKey> syncKey;
+    // That sync runs: asked, and neither reported (done or failed) nor
+    // cancelled. Only while it runs is the session the asked controller's
+    // when it names itself otherwise.
+    bool syncRunning = false;
 
     bool hasHandshake() const { return m_handshake; }
     bool isConnected() const { return info.has(NodeInfo::Connected); }
