@@ -1137,6 +1137,8 @@ std::optional<quint16> SyncRequestFront::start(const QList<QHostAddress> &addres
         for (int &listener : m_listeners)
             closeFd(listener);
         m_listeners.clear();
+        // The caller tells a shortage of descriptors from a port in use.
+        errno = code;
         return std::nullopt;
     };
     if (backPath.empty() || backPath.size() >= sizeof(sockaddr_un::sun_path))

@@ -7,6 +7,7 @@
 #include "net/http_reply.h"
 #include "net/socket.h"
 #include "os/file_descriptor.h"
+#include "os/open_files_limit.h"
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
 
@@ -449,17 +450,44 @@ Talvik::Result<> SyncServer::listenAlsoOn(const QHostAddress &address)
     return Talvik::success();
 }
 
-Talvik::Failure SyncServer::startFailure(const QString &port, const QString &reason)
+Talvik::Failure SyncServer::startFailure(const QString &port, const QString &reason, int error)
 {
+    // Asked before the half-started server gives its descriptors back. At
+    // the limit of open files every step fails, whatever the port: the port
+    // is then no one's fault.
+    const int shortage = error == EMFILE || error == ENFILE ? error : FileUtils::descriptorShortage();
     stop();
     QString text = QCoreApplication::translate("SyncServer", "Failed to start the sync server.");
     if (!reason.isEmpty())
         text += QLatin1Char(' ') + reason;
-    text += QLatin1Char('\n') + QCoreApplication::translate("SyncServer",
-                                                            "Please check if any other applications are using port "
-                                                            "%1 or\nchange the port configured for the sync server "
-                                                            "in Preferences.")
-                                    .arg(port);
+    text += QLatin1Char('\n');
+    if (shortage == ENFILE) {
+        text += QCoreApplication::translate("SyncServer",
+                                            "%1: the system has as many files open as its limit allows. Close "
+                                            "other programs or raise the system's limit of open files, then "
+                                            "start the sync server again.")
+                    .arg(FileUtils::systemErrorString(shortage));
+        return Talvik::failure(text);
+    }
+    if (shortage == EMFILE) {
+        const std::optional<long long> limit = Os::openFilesLimit();
+        text += limit ? QCoreApplication::translate("SyncServer",
+                                                    "%1: the program has as many files and connections open as "
+                                                    "its limit of %2 open files allows. Raise the limit (ulimit "
+                                                    "-n) or close some of them, then start the sync server again.")
+                            .arg(FileUtils::systemErrorString(shortage))
+                            .arg(*limit)
+                      : QCoreApplication::translate("SyncServer",
+                                                    "%1: the program has as many files and connections open as "
+                                                    "its limit of open files allows. Raise the limit (ulimit -n) "
+                                                    "or close some of them, then start the sync server again.")
+                            .arg(FileUtils::systemErrorString(shortage));
+        return Talvik::failure(text);
+    }
+    text += QCoreApplication::translate("SyncServer", "Please check if any other applications are using port "
+                                                      "%1 or\nchange the port configured for the sync server "
+                                                      "in Preferences.")
+                .arg(port);
     return Talvik::failure(text);
 }
 
@@ -772,9 +800,11 @@ Talvik::Result<> SyncServer::start()
     const QList<QHostAddress> addresses = listenAddresses();
     const QString root = QDir(m_folders->contentFolderPath()).absolutePath();
     QDir().mkpath(root);
-    const auto portFailure = [&] {
-        return startFailure(portText, QCoreApplication::translate("SyncServer", "Port %1 could not be opened on %2.")
-                                          .arg(portText, addressList(addresses)));
+    const auto portFailure = [&](int error = 0) {
+        return startFailure(portText,
+                            QCoreApplication::translate("SyncServer", "Port %1 could not be opened on %2.")
+                                .arg(portText, addressList(addresses)),
+                            error);
     };
 
     // A running server holds the port the new one wants.
@@ -794,11 +824,12 @@ Talvik::Result<> SyncServer::start()
         server = std::make_unique<CivetServer>(serverOptions(root, threads), &callbacks,
                                                static_cast<const void *>(m_folders));
     } catch (const CivetException &error) {
+        const int cause = errno;
         logLine(LogLevel::Error, "sync server: %s", error.what());
-        return portFailure();
+        return portFailure(cause);
     }
     if (!server->getContext() || server->getListeningPorts().empty())
-        return portFailure();
+        return portFailure(errno);
     m_server = std::move(server);
     try {
         auto manifest = std::make_unique<SyncManifestHandler>(*m_folders);
@@ -816,10 +847,11 @@ Talvik::Result<> SyncServer::start()
     const int listening =
         listeningDescriptor(QHostAddress(QHostAddress::LocalHost), quint16(m_server->getListeningPorts().front()));
     if (!privateFolder->isValid() || listening < 0 || !moveToLocalSocket(listening, backPath)) {
+        const int cause = errno;
         logLine(LogLevel::Error, "sync server: cannot give the web server a private socket: %s",
-                qUtf8Printable(FileUtils::systemErrorString(errno)));
+                qUtf8Printable(FileUtils::systemErrorString(cause)));
         return startFailure(portText,
-                            QCoreApplication::translate("SyncServer", "Its private socket could not be made."));
+                            QCoreApplication::translate("SyncServer", "Its private socket could not be made."), cause);
     }
     m_privateFolder = std::move(privateFolder);
     m_privateListener = listening;
@@ -830,9 +862,10 @@ Talvik::Result<> SyncServer::start()
     QString reason;
     const std::optional<quint16> bound = front->start(addresses, quint16(configuredPort), backPath, limits, &reason);
     if (!bound) {
+        const int cause = errno;
         logLine(LogLevel::Error, "sync server: cannot listen on port %s: %s", qUtf8Printable(portText),
                 qUtf8Printable(reason));
-        return portFailure();
+        return portFailure(cause);
     }
     m_front = std::move(front);
     m_boundAddresses = addresses;

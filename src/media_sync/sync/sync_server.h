@@ -112,7 +112,8 @@ public:
 private:
     SyncServer() = default;
     QList<QHostAddress> listenAddresses() const;
-    Talvik::Failure startFailure(const QString &port, const QString &reason);
+    // error: the errno of the step that failed, 0 when it gave none.
+    Talvik::Failure startFailure(const QString &port, const QString &reason, int error = 0);
 
     const SyncContentFolders *m_folders = nullptr;
     const Preferences *m_preferences = nullptr;

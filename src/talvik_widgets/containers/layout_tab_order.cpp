@@ -3,7 +3,7 @@
 #include <QLayout>
 #include <QWidget>
 
-#include <unordered_set>
+#include <algorithm>
 
 namespace Talvik {
 
@@ -20,29 +20,62 @@ void appendLayoutWidgets(const QLayout *layout, std::vector<QWidget *> &widgets)
     }
 }
 
-void appendInReadingOrder(QWidget *widget, std::vector<QWidget *> &result)
+// A list of hundreds of rows of a dozen widgets each is walked again at every
+// change of the list: the walk allocates nothing per widget. Each level's
+// children are kept in one buffer for the whole walk, after those of the
+// levels above it, and the children outside the layout are told from the
+// laid-out ones by a search of a sorted copy, which only a widget of many
+// laid-out children needs (the list's own rows).
+class ReadingOrderWalk
 {
-    if (widget->focusPolicy() != Qt::NoFocus)
-        result.push_back(widget);
-    std::vector<QWidget *> children;
-    if (const QLayout *layout = widget->layout())
-        appendLayoutWidgets(layout, children);
-    // A list of hundreds of rows is chained again at every change: the
-    // children outside the layout are found by a look-up, not a search of
-    // the laid-out ones for each child.
-    const std::unordered_set<const QWidget *> laidOut(children.begin(), children.end());
-    for (QObject *object : widget->children()) {
-        auto *child = qobject_cast<QWidget *>(object);
-        if (!child || child->isWindow() || child->isHidden())
-            continue;
-        if (!laidOut.count(child))
-            children.push_back(child);
+public:
+    explicit ReadingOrderWalk(std::vector<QWidget *> &result) : m_result(result) {}
+
+    void walk(QWidget *widget)
+    {
+        if (widget->focusPolicy() != Qt::NoFocus)
+            m_result.push_back(widget);
+        const QObjectList &objects = widget->children();
+        if (objects.isEmpty())
+            return;
+        const std::size_t first = m_children.size();
+        if (const QLayout *layout = widget->layout())
+            appendLayoutWidgets(layout, m_children);
+        const std::size_t laidOutEnd = m_children.size();
+        const bool many = laidOutEnd - first > kLinearSearchLimit;
+        if (many) {
+            m_sorted.assign(m_children.begin() + std::ptrdiff_t(first), m_children.end());
+            std::sort(m_sorted.begin(), m_sorted.end());
+        }
+        for (QObject *object : objects) {
+            if (!object->isWidgetType())
+                continue;
+            auto *child = static_cast<QWidget *>(object);
+            if (child->isWindow() || child->isHidden())
+                continue;
+            const auto laidOutBegin = m_children.begin() + std::ptrdiff_t(first);
+            const bool laidOut = many ? std::binary_search(m_sorted.begin(), m_sorted.end(), child)
+                                      : std::find(laidOutBegin, laidOutBegin + std::ptrdiff_t(laidOutEnd - first),
+                                                  child) != laidOutBegin + std::ptrdiff_t(laidOutEnd - first);
+            if (!laidOut)
+                m_children.push_back(child);
+        }
+        const std::size_t last = m_children.size();
+        for (std::size_t i = first; i < last; ++i) {
+            QWidget *child = m_children[i];
+            if (child->parentWidget() == widget && !child->isWindow())
+                walk(child);
+        }
+        m_children.resize(first);
     }
-    for (QWidget *child : children) {
-        if (child->parentWidget() == widget && !child->isWindow())
-            appendInReadingOrder(child, result);
-    }
-}
+
+private:
+    static constexpr std::size_t kLinearSearchLimit = 16;
+
+    std::vector<QWidget *> &m_result;
+    std::vector<QWidget *> m_children;
+    std::vector<QWidget *> m_sorted;
+};
 
 } // namespace
 
@@ -50,7 +83,7 @@ std::vector<QWidget *> focusWidgetsInLayoutOrder(QWidget *form)
 {
     std::vector<QWidget *> result;
     if (form)
-        appendInReadingOrder(form, result);
+        ReadingOrderWalk(result).walk(form);
     return result;
 }
 
@@ -68,7 +101,11 @@ void chainTabOrderInLayoutOrder(QWidget *form)
         }
     }
     for (QWidget *widget : focusWidgetsInLayoutOrder(form)) {
-        if (previous)
+        // A widget already in its place is left there: a change of the form
+        // moves few of them, and every move is a walk of the chain in Qt.
+        // A widget with a focus proxy of its own may stand for more than
+        // itself in the chain, so Qt places the next one.
+        if (previous && (previous->nextInFocusChain() != widget || previous->focusProxy() || widget->focusProxy()))
             QWidget::setTabOrder(previous, widget);
         previous = widget;
     }

@@ -6,6 +6,7 @@
 
 #include "application_framework/settings/preferences.h"
 #include "net/peer_descriptor_budget.h"
+#include "orvello_test/descriptors_used_up.h"
 #include "orvello_test/child_process.h"
 #include "orvello_test/non_reading_crowd.h"
 #include "orvello_test/run_tool.h"
@@ -1034,6 +1035,35 @@ TEST_F(SyncServerTest, APortInUseIsReportedWithThePort)
                                            " could not be opened on 127.0.0.1.\n"))
         << qPrintable(started.error());
     EXPECT_TRUE(started.error().contains("using port " + port));
+}
+
+// Without a descriptor left every step of the start fails, whatever the
+// port: the message names the limit of open files and blames no other
+// program. A port in use still says so (above).
+TEST_F(SyncServerTest, AStartWithoutDescriptorsLeftNamesTheLimitOfOpenFiles)
+{
+    if (const char *reason = OrvelloTest::DescriptorsUsedUp::unusableReason(); *reason)
+        GTEST_SKIP() << reason;
+    Talvik::Result<> started = Talvik::success();
+    long long limit = 0;
+    {
+        const OrvelloTest::DescriptorsUsedUp usedUp;
+        ASSERT_TRUE(usedUp.lowered());
+        rlimit lowered{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &lowered), 0);
+        limit = (long long)lowered.rlim_cur;
+        started = server().start();
+    }
+    ASSERT_FALSE(started);
+    EXPECT_FALSE(server().isRunning());
+    EXPECT_TRUE(started.error().startsWith("Failed to start the sync server. ")) << qPrintable(started.error());
+    EXPECT_FALSE(started.error().contains("other applications")) << qPrintable(started.error());
+    EXPECT_TRUE(started.error().contains("\nToo many open files: the program has as many files and connections "
+                                         "open as its limit of " +
+                                         QString::number(limit) + " open files allows. Raise the limit (ulimit -n)"))
+        << qPrintable(started.error());
+    // With descriptors back, the server starts.
+    ASSERT_TRUE(server().start());
 }
 
 TEST_F(SyncServerTest, NoSimultaneousSyncsStillServesOne)

@@ -21,6 +21,10 @@
 #include <QRegularExpression>
 
 #include <map>
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,6 +99,29 @@ Talvik::Failure saveFailure(const QString &failedText, const QString &path, cons
     return Talvik::failure(text);
 }
 
+// A save puts its file in place by renaming a new one over it, which the
+// folder's permission allows whatever the file's own says: a file marked
+// read-only would be replaced without a word. It is kept as it is and the
+// user told why; no one may write a file without any write bit (root
+// included, who may write anything else), and no one else a file that the
+// system says is not theirs to write.
+std::optional<Talvik::Failure> readOnlyTarget(const QString &failedText, const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status
+    {};
+    if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(name.constData(), W_OK) == 0)
+        return std::nullopt;
+    return Talvik::failure(failureSentence(failedText + QLatin1Char(' ') + quoted(path),
+                                           QCoreApplication::translate("TalvikApp", "the file is read-only")) +
+                           QLatin1Char(' ') +
+                           QCoreApplication::translate("TalvikApp",
+                                                       "It was left as it is. Make it writable and save again, or save "
+                                                       "under another name with Save As."));
+}
+
 QString archiveReason(const Archive::archive_exception &error)
 {
     QString reason = error.reason();
@@ -130,6 +157,8 @@ Talvik::Result<> TalvikApp::saveProject()
             return Talvik::failure(QString());
     }
     const QString title = projectText(TextSave);
+    if (std::optional<Talvik::Failure> refused = readOnlyTarget(projectText(TextSaveFailed), path))
+        return reported(title, std::move(*refused));
     CollectingMessageHandler handler;
     try {
         if (!writeProjectFiles(0, path, *m_project, handler))
@@ -232,6 +261,8 @@ Talvik::Result<> TalvikApp::saveProjectAs()
         askSaveFile(projectText(TextSaveDialogTitle), projectText(TextFileType), projectFileExtension(), projectPath());
     if (path.isEmpty())
         return Talvik::failure(QString());
+    if (std::optional<Talvik::Failure> refused = readOnlyTarget(projectText(TextSaveFailed), path))
+        return reported(projectText(TextSaveAs), std::move(*refused));
     std::unique_ptr<ArchiveProject> newProject = createProject(true);
     CollectingMessageHandler handler;
     ProgressHandler progress = createProgressHandler();

@@ -236,6 +236,57 @@ TEST_F(Saving, ASaveIntoAFolderThatCannotBeWrittenSaysWhichAndWhatToDo)
     QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// A location file marked read-only is kept as it is, by Save and by Save As
+// onto it alike, and the user is told why and what to do; the location stays
+// modified. A mode without any write bit holds for root too, who could
+// replace the file otherwise (the save renames its new file over it).
+TEST_F(Saving, ASaveOverAReadOnlyFileLeavesItAndSaysSo)
+{
+    const QString other = m_temp.filePath(QStringLiteral("shows/Other.ovtest"));
+    ASSERT_TRUE(QFile::copy(m_path, other));
+    struct Case
+    {
+        const char *name;
+        QString target;
+        bool saveAs;
+        const char *title;
+    };
+    const std::vector<Case> cases{
+        {"Save", m_path, false, "Save Project"},
+        {"Save As onto another file", other, true, "Save Project As New..."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        ASSERT_TRUE(QFile::setPermissions(c.target, readOnly));
+        const QByteArray before = OrvelloTest::TempDir::readFile(c.target);
+        const QStringList entriesBefore = folderEntries();
+        app().setProjectModified(true);
+        m_prompter.clear();
+        if (c.saveAs)
+            m_prompter.answerSaveFile(c.target);
+        const Talvik::Result<> result = c.saveAs ? app().saveProjectAs() : app().saveProject();
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(),
+                  QStringLiteral("Failed to save project \u201C%1\u201D: the file is read-only. It was left as it "
+                                 "is. Make it writable and save again, or save under another name with Save As.")
+                      .arg(c.target));
+        ASSERT_EQ(m_prompter.count(), c.saveAs ? 2u : 1u);
+        EXPECT_EQ(m_prompter.prompts().back().message.title, QString::fromUtf8(c.title));
+        EXPECT_EQ(m_prompter.prompts().back().message.text, result.error());
+        EXPECT_EQ(OrvelloTest::TempDir::readFile(c.target), before);
+        // The mode bits alone, without what Qt adds for the current user.
+        EXPECT_EQ(QFile::permissions(c.target) & QFile::Permissions(0x7077), readOnly);
+        EXPECT_EQ(folderEntries(), entriesBefore);
+        EXPECT_EQ(app().getProjectPath(), m_path);
+        EXPECT_TRUE(app().project()->isModified());
+        ASSERT_TRUE(QFile::setPermissions(c.target, readOnly | QFile::WriteOwner));
+    }
+    // Writable again, the file takes the save.
+    ASSERT_TRUE(app().saveProject());
+    EXPECT_FALSE(app().project()->isModified());
+}
+
 // A save that fails because the process has no descriptor left says so in
 // words, without the archive's internal ids and without blaming the folder
 // or the disk; the file keeps the previous save.
