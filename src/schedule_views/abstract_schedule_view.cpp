@@ -680,6 +680,12 @@ void AbstractScheduleView::mousePressEvent(QMouseEvent *event)
 
 void AbstractScheduleView::mouseReleaseEvent(QMouseEvent *event)
 {
+    // Looking around is no edit: a read-only page keeps the clicked day too.
+    if (event->button() == Qt::LeftButton && m_owner) {
+        const QDateTime time = timeAt(event->position().toPoint());
+        if (time.isValid())
+            m_owner->focusDay(time.date());
+    }
     if (m_readOnly)
         return;
     if (m_swallowNextRelease) {

@@ -41,6 +41,9 @@ public:
     virtual void updateNavigation() = 0;
     virtual void setViewIndex(int index) = 0;
     virtual void setDate(const QDate &date) = 0;
+    // The user clicked into the day (on an event or an empty place): the
+    // day a switch of view is to keep in sight.
+    virtual void focusDay(const QDate &date) { Q_UNUSED(date); }
 };
 
 // The common part of the calendar views: it draws the instances that the
