@@ -319,6 +319,7 @@ void ScheduleEditWidget::loadEvent(const Scheduling::Event &event)
             until = event.getLastRecurrenceDate();
         if (until.isValid())
             ui.recurrenceEndEdit->setDate(until);
+        m_exceptions->setDateRange(extent.getStartDate(), until);
         m_exceptions->setDates(event.getExceptionDates());
     }
     ui.recurrenceWidget->setRecurrence(rule);
