@@ -175,7 +175,9 @@ TEST_F(DateFieldTypingTest, TheEventEditorsDateFieldsTakeTypedDatesInEveryLangua
                 EXPECT_GE(signal.at(0).toDateTime(), bound);
             EXPECT_GE(editor->currentEvent()->getExtent().getEnd(), bound);
 
-            // The exception pop-up's date box.
+            // The exception pop-up's date box, which offers the days of the
+            // series: up to a late end, for the year typed below.
+            form.recurrenceEndEdit->setDate(QDate(2032, 6, 30));
             DateListWidget *exceptions = editor->exceptionList();
             QTest::mouseClick(exceptions->addButton(), Qt::LeftButton);
             QDateEdit *box = exceptions->dateBox();

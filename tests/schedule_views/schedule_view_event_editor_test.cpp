@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -179,9 +180,13 @@ TEST_F(ScheduleViewEventEditor, EveryFieldIsReachedAtTheFirstSize)
             const auto close = cancelOnLeaving(dialog);
             auto *item = qobject_cast<ScheduleItemEditor *>(dialog.contentWidget());
             ASSERT_TRUE(item);
-            // The default size, grown only where the content needs more; the
-            // same in every process, whichever tests ran before.
-            EXPECT_EQ(dialog.size(), UndoDialog::defaultGeometry().size().expandedTo(dialog.minimumSizeHint()));
+            // The default size, grown only where the content needs more and
+            // the screen has room; the same in every process, whichever tests
+            // ran before.
+            const QSize first = UndoDialog::defaultGeometry().size().expandedTo(dialog.minimumSizeHint());
+            EXPECT_EQ(dialog.width(), first.width());
+            EXPECT_GE(dialog.height(), first.height());
+            EXPECT_LE(dialog.height(), dialog.screen()->availableGeometry().height());
             dialog.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
             ScheduleEditWidget *editor = item->editWidget();

@@ -322,12 +322,19 @@ TEST_F(UnderAWindowManager, TheEventAndPlaylistEditorsOpenOverTheirWindowFramedO
                     if (dialog && dialog->isVisible())
                         static_cast<QDialog *>(dialog.data())->reject();
                 });
+
+                // A weekly event's panel asks for more than the default
+                // height: the editor takes what the screen has rather than
+                // scroll beside empty screen, and its whole frame stays on
+                // the screen.
+                EXPECT_TRUE(OrvelloTest::waitUntil(
+                    [&] { return modal->height() > UndoDialog::defaultGeometry().height() + 150; }, 10000))
+                    << describe(modal);
+                EXPECT_TRUE(OrvelloTest::waitUntil([&] { return framedInsideTheScreen(modal); }, 10000))
+                    << describe(modal);
                 checkPlaced(modal, QStringLiteral("event_editor_under_a_window_manager_%1_%2")
                                        .arg(QString::fromLatin1(language))
                                        .arg(round + 1));
-                // Its whole height is on the screen: what is cut is reached by
-                // scrolling, not lost below the screen's edge.
-                EXPECT_LE(modal->frameGeometry().height(), screen.height());
                 seen = true;
             });
             const std::optional<QPoint> at = centreOfEvent();
