@@ -121,6 +121,9 @@ public:
 
     // The label of a day as the column views name it.
     static QString dayLabel(const QDate &date);
+    // The same, in a form that fits the width: the whole label, else the
+    // label without its weekday, else the day of the month alone.
+    static QString dayLabel(const QDate &date, const QFontMetrics &metrics, int width);
 
     // The outline of an instance's box: what a solid two-pixel pen with
     // mitred corners draws around the rectangle.
