@@ -1321,6 +1321,10 @@ Vous ne pouvez importer qu&apos;une seule révision d&apos;un projet.</translati
         <source>A scheduled event has no duration.</source>
         <translation>Un événement planifié n&apos;a pas de durée.</translation>
     </message>
+    <message>
+        <source>A scheduled event starts or ends at a sun time, but no calendar locale is set. Set one with Set Calendar Locale...</source>
+        <translation>Un événement planifié commence ou finit à une heure solaire, mais aucun paramètre régional du calendrier n&apos;est défini. Définissez-en un avec Définir les paramètres régionaux du calendrier...</translation>
+    </message>
 </context>
 <context>
     <name>IssuesWidgetBase</name>

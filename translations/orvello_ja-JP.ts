@@ -1319,6 +1319,10 @@ You can only import one revision of a project.</source>
         <source>A scheduled event has no duration.</source>
         <translation>スケジュールされたイベントに長さがありません。</translation>
     </message>
+    <message>
+        <source>A scheduled event starts or ends at a sun time, but no calendar locale is set. Set one with Set Calendar Locale...</source>
+        <translation>スケジュールされたイベントは太陽の時刻で開始または終了しますが、カレンダーのロケールが設定されていません。カレンダーのロケールを設定...で設定してください。</translation>
+    </message>
 </context>
 <context>
     <name>IssuesWidgetBase</name>

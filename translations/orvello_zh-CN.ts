@@ -1319,6 +1319,10 @@ You can only import one revision of a project.</source>
         <source>A scheduled event has no duration.</source>
         <translation>某个计划事件没有时长。</translation>
     </message>
+    <message>
+        <source>A scheduled event starts or ends at a sun time, but no calendar locale is set. Set one with Set Calendar Locale...</source>
+        <translation>一个已计划事件在太阳时刻开始或结束，但未设置日历区域。请使用“设置日历区域...”进行设置。</translation>
+    </message>
 </context>
 <context>
     <name>IssuesWidgetBase</name>

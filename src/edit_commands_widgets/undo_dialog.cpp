@@ -9,11 +9,17 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -113,15 +119,84 @@ int UndoDialog::runModal()
         m_overlayShown = true;
     }
     if (hooks.restoreGeometry)
-        hooks.restoreGeometry(this, geometryName(), defaultGeometry());
+        hooks.restoreGeometry(this, geometryName(), firstGeometry());
     else
-        resize(defaultGeometry().size());
+        resize(firstGeometry().size());
     updateWindowTitle();
     updateButtons();
+    // An editor fills in the object it shows once it is shown (a panel
+    // refreshes on its show), and only then knows the height it needs: a
+    // dialog at its first size takes it then.
+    // A window manager places the window once it is mapped: the growth
+    // waits for the first exposure, or it would be undone.
+    if (height() == firstGeometry().height()) {
+        create();
+        if (QWindow *window = windowHandle()) {
+            m_growOnExpose = true;
+            window->installEventFilter(this);
+        }
+    }
     const int result = exec();
     if (hooks.saveGeometry)
         hooks.saveGeometry(this, geometryName());
     return result;
+}
+
+QRect UndoDialog::firstGeometry() const
+{
+    QRect rect = defaultGeometry();
+    // The editor's texts and fonts arrive with its polish, and with them
+    // the height it asks for.
+    ensurePolished();
+    // A panel inside a scroll area tells no layout of its growth.
+    if (m_contentWidget)
+        m_contentWidget->updateGeometry();
+    if (QLayout *layout = this->layout())
+        layout->activate();
+    const QWidget *window = parentWidget() ? parentWidget()->window() : this;
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return rect;
+    // The frame is not known before the window manager has framed the
+    // dialog; a title bar and a border stand in for it.
+    const int frame = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) +
+                      2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const int room = screen->availableGeometry().height() - frame;
+    rect.setHeight(std::max(rect.height(), std::min(sizeHint().height(), room)));
+    return rect;
+}
+
+bool UndoDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_growOnExpose && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        m_growOnExpose = false;
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { growToContents(); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void UndoDialog::growToContents()
+{
+    const QScreen *screen = this->screen();
+    if (!screen || !isVisible())
+        return;
+    const int wanted = firstGeometry().height();
+    if (wanted <= height())
+        return;
+    const QRect available = screen->availableGeometry();
+    const int frame = frameGeometry().height() - height() > 0
+                          ? frameGeometry().height() - height()
+                          : style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const int grown = std::min(wanted, available.height() - frame);
+    if (grown <= height())
+        return;
+    // Grown about its middle, over the window it belongs to, and kept on the
+    // screen with its title bar.
+    const int top = std::clamp(frameGeometry().top() - (grown - height()) / 2, available.top(),
+                               std::max(available.top(), available.bottom() + 1 - grown - frame));
+    resize(width(), grown);
+    move(frameGeometry().left(), top);
 }
 
 void UndoDialog::updateButtons()

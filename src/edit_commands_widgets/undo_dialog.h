@@ -46,6 +46,10 @@ public:
     // The name both editors keep their window geometry under.
     static QString geometryName() { return QStringLiteral("PlaylistDialog"); }
     static QRect defaultGeometry() { return QRect(0, 0, 800, 500); }
+    // The place a dialog met for the first time opens at: the default, made
+    // as tall as the editor in it asks for as far as the screen has room, so
+    // that a panel does not scroll while the screen beside it stands empty.
+    QRect firstGeometry() const;
 
     explicit UndoDialog(Kiv::MediaMetaDataSource *mediaMetaData, QWidget *parent = nullptr);
     // The editor survives the dialog: it belongs to the caller.
@@ -80,11 +84,13 @@ public slots:
     void updateWindowTitle();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void growToContents();
     void onSave();
     void onApply();
     bool mayDiscard();
@@ -99,4 +105,5 @@ private:
     QPushButton *m_applyButton;
     QPushButton *m_cancelButton;
     bool m_overlayShown = false;
+    bool m_growOnExpose = false;
 };

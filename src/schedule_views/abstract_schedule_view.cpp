@@ -20,6 +20,7 @@
 #include <QDrag>
 #include <QKeySequence>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -319,6 +320,30 @@ QString AbstractScheduleView::dayLabel(const QDate &date)
     const QString format = date.day() == 1 ? QCoreApplication::translate("QObject", " ddd d MMM", "format: Mon 1 Feb")
                                            : QCoreApplication::translate("QObject", "ddd d", "format: Tue 2");
     return QLocale().toString(date, format);
+}
+
+QString AbstractScheduleView::dayLabel(const QDate &date, const QFontMetrics &metrics, int width)
+{
+    // With a letter's room to spare: the glyphs of a fallback font (a
+    // script the font lacks) carry their ink past what the font measures.
+    const auto fits = [&](const QString &text) {
+        return metrics.horizontalAdvance(text) + metrics.averageCharWidth() <= width;
+    };
+    const QString whole = dayLabel(date);
+    if (fits(whole.trimmed()))
+        return whole;
+    // The weekday stands in the column's place in the week and in the
+    // page's title; the date is what the column must not lose.
+    const QString format = date.day() == 1 ? QCoreApplication::translate("QObject", " ddd d MMM", "format: Mon 1 Feb")
+                                           : QCoreApplication::translate("QObject", "ddd d", "format: Tue 2");
+    static const QRegularExpression weekday(QStringLiteral("[(\\[]?\\s*d{3,4}\\.?\\s*[)\\]]?"));
+    const QString shortFormat = QString(format).remove(weekday).simplified();
+    if (!shortFormat.isEmpty()) {
+        const QString shortLabel = QLocale().toString(date, shortFormat);
+        if (fits(shortLabel))
+            return shortLabel;
+    }
+    return QLocale().toString(date, QStringLiteral("d"));
 }
 
 // Buckets.
@@ -680,6 +705,12 @@ void AbstractScheduleView::mousePressEvent(QMouseEvent *event)
 
 void AbstractScheduleView::mouseReleaseEvent(QMouseEvent *event)
 {
+    // Looking around is no edit: a read-only page keeps the clicked day too.
+    if (event->button() == Qt::LeftButton && m_owner) {
+        const QDateTime time = timeAt(event->position().toPoint());
+        if (time.isValid())
+            m_owner->focusDay(time.date());
+    }
     if (m_readOnly)
         return;
     if (m_swallowNextRelease) {

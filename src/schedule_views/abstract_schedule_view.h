@@ -41,6 +41,9 @@ public:
     virtual void updateNavigation() = 0;
     virtual void setViewIndex(int index) = 0;
     virtual void setDate(const QDate &date) = 0;
+    // The user clicked into the day (on an event or an empty place): the
+    // day a switch of view is to keep in sight.
+    virtual void focusDay(const QDate &date) { Q_UNUSED(date); }
 };
 
 // The common part of the calendar views: it draws the instances that the
@@ -118,6 +121,9 @@ public:
 
     // The label of a day as the column views name it.
     static QString dayLabel(const QDate &date);
+    // The same, in a form that fits the width: the whole label, else the
+    // label without its weekday, else the day of the month alone.
+    static QString dayLabel(const QDate &date, const QFontMetrics &metrics, int width);
 
     // The outline of an instance's box: what a solid two-pixel pen with
     // mitred corners draws around the rectangle.

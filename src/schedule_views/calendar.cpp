@@ -215,6 +215,26 @@ void ScheduleCalendar::showToday()
     const AbstractScheduleView *view = currentView();
     setDate(view ? view->todayPageDate() : AbstractScheduleView::siteToday());
     m_todayPage = m_date;
+    m_focusDay = AbstractScheduleView::siteToday();
+}
+
+void ScheduleCalendar::focusDay(const QDate &date)
+{
+    m_focusDay = date;
+    // A day clicked is no longer the page Today made.
+    if (date != AbstractScheduleView::siteToday())
+        m_todayPage = QDate();
+}
+
+QDate ScheduleCalendar::focusedDay() const
+{
+    const AbstractScheduleView *view = currentView();
+    if (!view || !m_focusDay.isValid())
+        return {};
+    if (view == m_monthView)
+        return m_focusDay.year() == m_date.year() && m_focusDay.month() == m_date.month() ? m_focusDay : QDate();
+    const QDate first = view->firstDate();
+    return first <= m_focusDay && m_focusDay < first.addDays(view->dayCount()) ? m_focusDay : QDate();
 }
 
 QString ScheduleCalendar::titleText() const
@@ -244,10 +264,14 @@ void ScheduleCalendar::updateNavigation()
     AbstractScheduleView *view = currentView();
     if (!view)
         return;
+    const QDate before = m_date;
     m_date = view == m_monthView ? m_monthView->monthDate() : view->firstDate();
     // Moved on from where Today put it, the page no longer shows today.
     if (m_date != m_todayPage)
         m_todayPage = QDate();
+    // Nor is a day clicked on the page before the one to keep in sight.
+    if (m_date != before)
+        m_focusDay = QDate();
     m_title->setText(view->title());
     emit navigationChanged();
 }
@@ -264,7 +288,17 @@ QDate ScheduleCalendar::dateForView(int index) const
         return view->todayPageDate();
     }
     QDate date = m_viewIndex == MonthViewIndex ? m_monthView->firstDate() : m_date;
+    // The day the user clicked into stays in sight: the new view starts at
+    // its week's Monday when it would not show it from the old place.
+    if (const QDate focus = focusedDay(); focus.isValid() && index != MonthViewIndex) {
+        const int days = index == ColumnViewIndex ? m_columnView->dayCount() : m_gridView->dayCount();
+        if (!(date <= focus && focus < date.addDays(days)))
+            return focus.addDays(1 - focus.dayOfWeek());
+        return date;
+    }
     if (index == MonthViewIndex && date.isValid()) {
+        if (const QDate focus = focusedDay(); focus.isValid())
+            return focus;
         // That Monday lies in the month before; coming back from it shows
         // the month it was taken from, not the one before.
         const QDate nextMonth = QDate(date.year(), date.month(), 1).addMonths(1);
@@ -304,6 +338,8 @@ void ScheduleCalendar::setDate(const QDate &date)
     if (!date.isValid())
         return;
     m_todayPage = QDate();
+    if (date != m_date)
+        m_focusDay = QDate();
     m_date = date;
     if (AbstractScheduleView *view = currentView())
         view->setDate(date);

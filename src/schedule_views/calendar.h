@@ -86,6 +86,10 @@ public:
     void updateNavigation() override;
     void setViewIndex(int index) override;
     void setDate(const QDate &date) override;
+    void focusDay(const QDate &date) override;
+    // The day the user last put in sight (by Today or a click), while the
+    // shown view still shows it; invalid otherwise.
+    QDate focusedDay() const;
 
 signals:
     void editEventRequested(int eventId);
@@ -121,5 +125,8 @@ private:
     // Where Today put the page; while the page is still there, a switch of
     // view shows today in the new view too, not the month grid's first row.
     QDate m_todayPage;
+    // The day the user last clicked into or asked for with Today: a switch
+    // of view keeps it in sight while the old view still showed it.
+    QDate m_focusDay;
     bool m_active = false;
 };

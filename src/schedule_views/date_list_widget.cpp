@@ -122,8 +122,24 @@ void DateListWidget::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
+void DateListWidget::setDateRange(const QDate &first, const QDate &last)
+{
+    m_firstDate = first;
+    m_lastDate = last.isValid() && first.isValid() && last < first ? first : last;
+    if (m_firstDate.isValid())
+        m_dateBox->setMinimumDate(m_firstDate);
+    else
+        m_dateBox->clearMinimumDate();
+    if (m_lastDate.isValid())
+        m_dateBox->setMaximumDate(m_lastDate);
+    else
+        m_dateBox->clearMaximumDate();
+}
+
 void DateListWidget::showAddPopover()
 {
+    // Today, or the nearest day of the series: a date outside it would be
+    // an exception that skips nothing.
     m_dateBox->setDate(QDate::currentDate());
     m_popover = Talvik::Popover::show(m_popoverContent.get(), this, m_addButton->geometry().translated(m_header->pos()),
                                       Qt::BottomEdge);

@@ -28,6 +28,9 @@ public:
     ~DateListWidget() override;
 
     void setDates(const QList<QDate> &dates);
+    // The days of the series: the pop-up offers no date outside them. An
+    // invalid last day leaves the end open.
+    void setDateRange(const QDate &first, const QDate &last);
     void removeSelected();
 
     QListWidget *list() const { return m_list; }
@@ -60,4 +63,6 @@ private:
     QDateEdit *m_dateBox;
     QToolButton *m_confirmButton;
     Talvik::Popover::Handle m_popover;
+    QDate m_firstDate;
+    QDate m_lastDate;
 };

@@ -414,7 +414,7 @@ void ScheduleColumnView::paintEvent(QPaintEvent *event)
         for (int column = 0; column < m_dayCount; ++column) {
             const int left = m_gutterWidth + column * m_columnWidth;
             painter.drawText(QRect(QPoint(left + 1, top), QPoint(left + m_columnWidth, top + fh - 1)), Qt::AlignCenter,
-                             dayLabel(firstColumnDate().addDays(column + 1)));
+                             dayLabel(firstColumnDate().addDays(column + 1), painter.fontMetrics(), m_columnWidth - 2));
         }
         painter.restore();
     }
@@ -781,7 +781,7 @@ void ScheduleColumnHeader::paintEvent(QPaintEvent *)
             painter.setPen(m_view->m_textColour);
         }
         painter.drawText(QRect(QPoint(x, 0), QPoint(x + w - 1, r - 3)), Qt::AlignCenter,
-                         AbstractScheduleView::dayLabel(date));
+                         AbstractScheduleView::dayLabel(date, painter.fontMetrics(), w - 2));
         date = date.addDays(1);
         painter.setPen(m_view->m_gridColour);
         int upperEnd = bottom;

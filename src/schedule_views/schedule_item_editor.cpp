@@ -22,6 +22,8 @@
 #include <QStackedWidget>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 
 QString translated(const char *text)
@@ -76,6 +78,14 @@ ScheduleItemEditor::ScheduleItemEditor(MediaClipModel *model, PlaylistPanels pan
 }
 
 ScheduleItemEditor::~ScheduleItemEditor() = default;
+
+QSize ScheduleItemEditor::sizeHint() const
+{
+    QSize hint = TranslatableWidget::sizeHint();
+    const int panel = m_title->sizeHint().height() + m_editWidget->sizeHint().height();
+    hint.setHeight(std::max({hint.height(), panel, m_pages->sizeHint().height()}));
+    return hint;
+}
 
 void ScheduleItemEditor::retranslate()
 {

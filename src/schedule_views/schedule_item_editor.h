@@ -75,6 +75,9 @@ public:
     void setEvent(int eventId);
     int eventId() const { return m_eventId; }
     void setReadOnly(bool readOnly);
+    // Tall enough for the whole event panel, which the scroll area around it
+    // would otherwise cut to a few lines.
+    QSize sizeHint() const override;
     // A media library command ran while the dialog is open: the dialog's
     // history gets a step for it.
     void onMediaCommand(KivOperations::MediaCommandEvent &event);

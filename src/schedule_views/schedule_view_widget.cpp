@@ -316,6 +316,13 @@ QWidget *ScheduleViewWidget::createNavigation()
     });
     connect(m_navigation, &Talvik::SegmentedControl::currentIndexChanged, this,
             &ScheduleViewWidget::onNavigationSegment);
+    // "Today" stays current while the page shows today, so its click is no
+    // change of segment; the user still asked for today, and the view
+    // switched to next is to show it.
+    connect(m_navigation, &Talvik::SegmentedControl::clicked, this, [this](int index) {
+        if (index == TodaySegment)
+            m_calendar->showToday();
+    });
     connect(m_viewPicker, &Talvik::SegmentedControl::currentIndexChanged, this, &ScheduleViewWidget::setViewIndex);
     connect(m_calendar, &ScheduleCalendar::navigationChanged, this, &ScheduleViewWidget::updateNavigation);
 
@@ -350,7 +357,8 @@ void ScheduleViewWidget::onNavigationSegment(int index)
     switch (index) {
     case PageBackSegment: m_calendar->stepPage(false); break;
     case DayBackSegment: m_calendar->stepDay(false); break;
-    case TodaySegment: m_calendar->showToday(); break;
+    // Today is run by the strip's click (above), current or not.
+    case TodaySegment: break;
     case DayForwardSegment: m_calendar->stepDay(true); break;
     case PageForwardSegment: m_calendar->stepPage(true); break;
     default: break;

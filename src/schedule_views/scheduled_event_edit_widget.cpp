@@ -30,10 +30,14 @@
 #include <QScopedValueRollback>
 #include <QStringList>
 #include <QTimeEdit>
+#include <QListWidget>
+#include <QToolButton>
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <optional>
+#include <vector>
 
 using Scheduling::AstroEventKind;
 using Scheduling::AstroTime;
@@ -111,6 +115,23 @@ QWidget *pageFor(QWidget *control)
     return page;
 }
 
+// The controls inside the widget that Tab stops at, in the order the
+// widget's own chain has them (a spin box's line edit hands its focus to the
+// box, and is no stop of its own).
+std::vector<QWidget *> tabStopsOf(QWidget *root)
+{
+    const auto stops = [](const QWidget *widget) {
+        return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+    };
+    std::vector<QWidget *> found;
+    if (stops(root))
+        found.push_back(root);
+    for (QWidget *next = root->nextInFocusChain(); next && next != root; next = next->nextInFocusChain())
+        if (root->isAncestorOf(next) && stops(next))
+            found.push_back(next);
+    return found;
+}
+
 } // namespace
 
 ScheduleEditWidget::ScheduleEditWidget(MediaClipModel *model, QWidget *parent)
@@ -184,6 +205,20 @@ ScheduleEditWidget::ScheduleEditWidget(MediaClipModel *model, QWidget *parent)
     connect(ui.recurrenceWidget, &RecurrenceWidget::editingFinished, this, &ScheduleEditWidget::onRecurrenceEdited);
     connect(ui.recurrenceEndEdit, &QDateEdit::dateChanged, this, [this] { onFieldEdited(Field::RecurrenceEnd); });
     connect(m_exceptions, &DateListWidget::editingFinished, this, &ScheduleEditWidget::onExceptionEdited);
+
+    // Tab walks the panel as it reads, top to bottom: the pages added to the
+    // stacks after the form was built would otherwise come after the
+    // series' end, and Tab from there would jump back to the start's time.
+    std::vector<QWidget *> order;
+    for (QWidget *part : std::initializer_list<QWidget *>{
+             ui.startDateEdit, ui.startTypeEdit, m_startTime, static_cast<QWidget *>(m_startAstro), ui.endTypeEdit,
+             m_duration, m_fixedEnd, m_endAstro, ui.recurrenceWidget, ui.recurrenceEndEdit, m_exceptions->addButton(),
+             m_exceptions->removeButton(), m_exceptions->list()}) {
+        const std::vector<QWidget *> stops = tabStopsOf(part);
+        order.insert(order.end(), stops.begin(), stops.end());
+    }
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 ScheduleEditWidget::~ScheduleEditWidget() = default;
@@ -319,6 +354,7 @@ void ScheduleEditWidget::loadEvent(const Scheduling::Event &event)
             until = event.getLastRecurrenceDate();
         if (until.isValid())
             ui.recurrenceEndEdit->setDate(until);
+        m_exceptions->setDateRange(extent.getStartDate(), until);
         m_exceptions->setDates(event.getExceptionDates());
     }
     ui.recurrenceWidget->setRecurrence(rule);

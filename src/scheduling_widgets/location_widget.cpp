@@ -6,6 +6,7 @@
 #include "talvik_core/core/date_time.h"
 #include "talvik_widgets/input/searchable_combo_box.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 
 #include <initializer_list>
 #include <optional>
@@ -102,6 +104,11 @@ void LocationWidget::setTimeZoneModel(TimeZoneModel *model)
     const QSignalBlocker blocker(ui.timeZoneEdit);
     ui.timeZoneEdit->setModel(model);
     ui.timeZoneEdit->setCurrentIndex(-1);
+    // The field is as wide as a usual zone's name, not the longest one
+    // (which lists a dozen cities and would widen the form past a small
+    // screen); the list it opens shows every name whole.
+    if (QAbstractItemView *list = ui.timeZoneEdit->view())
+        list->setMinimumWidth(list->sizeHintForColumn(0) + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 void LocationWidget::setFillFromCity(bool fill)

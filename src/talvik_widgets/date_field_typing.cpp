@@ -74,6 +74,24 @@ bool onKey(QDateTimeEdit *field, QKeyEvent *key)
     const QString text = key->text();
     const bool typed = !text.isEmpty() && text.at(0).isLetterOrNumber() &&
                        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!typed && !text.isEmpty() && text.at(0).isPrint() &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        // A separator typed moves on to the next section; its text is
+        // selected there, so that what follows replaces it as after a
+        // click.
+        // A section filled by its digits has moved on by itself: the
+        // separator written after it is already behind.
+        if (auto *line = field->findChild<QLineEdit *>(); line && line->hasSelectedText()) {
+            const int start = line->selectionStart();
+            if (start > 0 && line->text().at(start - 1) == text.at(0))
+                return true;
+        }
+        const QDateTimeEdit::Section before = field->currentSection();
+        deliver(field, key);
+        if (field->currentSection() != before && field->currentSection() != QDateTimeEdit::NoSection)
+            field->setSelectedSection(field->currentSection());
+        return true;
+    }
     if (!typed) {
         // The keys that leave the date as it stands, or step it, end the
         // typing.
@@ -90,6 +108,13 @@ bool onKey(QDateTimeEdit *field, QKeyEvent *key)
         }
         return false;
     }
+    // The whole text selected (a triple click, Ctrl+A) is typed over as a
+    // date is written: from the first section on, each separator moving to
+    // the next. The field alone would take the first digit for the whole
+    // text and refuse it, or keep a part of the date it showed.
+    if (auto *line = field->findChild<QLineEdit *>();
+        line && field->sectionCount() > 0 && line->hasSelectedText() && line->selectedText() == line->text())
+        field->setSelectedSection(field->sectionAt(0));
     if (field->property(boundProperty).isValid()) {
         const QDateTime bound = field->property(boundProperty).toDateTime();
         const QDateTime told = field->property(toldProperty).toDateTime();

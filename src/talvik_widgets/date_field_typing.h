@@ -8,7 +8,9 @@
 // with a lower bound also refuses a digit whose date on the way lies below
 // it ("2" of "28" where the 10th is the least): the bound waits until the
 // date typed is whole, and the field tells nothing of the dates on the way;
-// a date left below the bound becomes the bound.
+// a date left below the bound becomes the bound. A date typed over the
+// whole text (a triple click, Ctrl+A) is written from the first section on,
+// a separator after a section filled by its digits not moving on twice.
 
 class QApplication;
 class QEvent;

@@ -9,6 +9,8 @@
 #include "schedule_views/scheduled_event_edit_widget.h"
 #include "talvik_widgets/date_field_typing.h"
 
+#include "orvello_test/time_zone_scope.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -173,7 +175,9 @@ TEST_F(DateFieldTypingTest, TheEventEditorsDateFieldsTakeTypedDatesInEveryLangua
                 EXPECT_GE(signal.at(0).toDateTime(), bound);
             EXPECT_GE(editor->currentEvent()->getExtent().getEnd(), bound);
 
-            // The exception pop-up's date box.
+            // The exception pop-up's date box, which offers the days of the
+            // series: up to a late end, for the year typed below.
+            form.recurrenceEndEdit->setDate(QDate(2032, 6, 30));
             DateListWidget *exceptions = editor->exceptionList();
             QTest::mouseClick(exceptions->addButton(), Qt::LeftButton);
             QDateEdit *box = exceptions->dateBox();
@@ -181,6 +185,57 @@ TEST_F(DateFieldTypingTest, TheEventEditorsDateFieldsTakeTypedDatesInEveryLangua
             box->window()->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(box->window()));
             checkTyping(box, QDate(2026, 4, 15));
+            checked = true;
+        });
+        view.editScheduledEvent(int(id));
+        EXPECT_TRUE(checked);
+    }
+}
+
+// The whole Until field selected and a date typed over it, in a language
+// whose short form names the month, on a computer east and west of UTC:
+// the stored end is the date typed.
+TEST_F(DateFieldTypingTest, ADateTypedOverTheWholeUntilFieldIsTheDateStored)
+{
+    const quint32 id = storeRecurringEvent();
+    const struct
+    {
+        const char *zone;
+        QLocale locale;
+        const char *keys;
+    } cases[] = {
+        {"UTC0", QLocale::c(), "26 Feb 2027"},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", QLocale::c(), "26 Feb 2027"},
+        {"EST5EDT,M3.2.0,M11.1.0", QLocale(QLocale::English, QLocale::UnitedKingdom), "26/02/2027"},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", QLocale(QLocale::French), "26/02/2027"},
+        {"JST-9", QLocale(QLocale::Japanese), "2027/02/26"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(testing::Message() << test.zone << " " << test.keys);
+        const OrvelloTest::TimeZoneScope timeZone(test.zone);
+        QLocale::setDefault(test.locale);
+        ScheduleViewWidget view(nullptr, nullptr);
+        prompter.clear();
+        prompter.answer(Talvik::PromptButton::Discard);
+        bool checked = false;
+        whenDialogOpens([&](UndoDialog &dialog) {
+            const auto close = cancelOnLeaving(dialog);
+            auto *item = qobject_cast<ScheduleItemEditor *>(dialog.contentWidget());
+            ASSERT_TRUE(item);
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            ScheduleEditWidget *editor = item->editWidget();
+            QDateEdit *until = editor->form().recurrenceEndEdit;
+            ASSERT_TRUE(until->isVisible());
+            auto *line = until->findChild<QLineEdit *>();
+            ASSERT_TRUE(line);
+            QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() / 2, line->height() / 2));
+            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+            ASSERT_EQ(line->selectedText(), line->text());
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(test.keys));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(until->date(), QDate(2027, 2, 26)) << until->text().toStdString();
+            EXPECT_EQ(editor->currentEvent()->getRecurrenceEndDate(), QDate(2027, 2, 26));
             checked = true;
         });
         view.editScheduledEvent(int(id));

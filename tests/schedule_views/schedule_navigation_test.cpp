@@ -330,6 +330,43 @@ TEST_F(ScheduleNavigation, TodayInTheMonthThenAnotherViewShowsToday)
     EXPECT_EQ(calendar().columnView()->firstDate(), firstRow);
 }
 
+// The month already shows today: "Today" is current and its click changes
+// no segment, yet the user asked for today, and the view switched to next
+// shows it. A click on an event late in the month keeps that event's week
+// in sight instead of the grid's first row.
+TEST_F(ScheduleNavigation, TheDayAskedForOrClickedInTheMonthIsShownByTheNextView)
+{
+    const QDate christmas(2026, 12, 25);
+    const ViewClockScope clock([christmas] { return QDateTime(christmas, QTime(12, 0), Qt::UTC); });
+    const quint32 eventId = storeEvent(QDateTime(QDate(2026, 12, 30), QTime(14, 0), Qt::UTC), 3600);
+    for (const int next : {columns, fourWeeks}) {
+        SCOPED_TRACE(viewName(next));
+        showView(month);
+        page->setDate(christmas);
+        ASSERT_EQ(strip()->currentIndex(), int(ScheduleViewWidget::TodaySegment));
+        clickSegment(strip(), ScheduleViewWidget::TodaySegment);
+        showView(next);
+        EXPECT_EQ(calendar().currentView()->firstDate(), christmas) << "today in the first column";
+        EXPECT_EQ(strip()->currentIndex(), int(ScheduleViewWidget::TodaySegment));
+    }
+
+    for (const int next : {columns, fourWeeks}) {
+        SCOPED_TRACE(viewName(next));
+        showView(month);
+        page->setDate(QDate(2026, 12, 1));
+        ScheduleMonthView *view = calendar().monthView();
+        ASSERT_EQ(view->firstDate(), QDate(2026, 11, 30));
+        const std::vector<const ScheduleModelItem *> items = itemsOf(*calendar().model(), eventId);
+        ASSERT_EQ(items.size(), 1u);
+        ASSERT_TRUE(items.front()->rect.isValid());
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, items.front()->rect.center());
+        showView(next);
+        const QDate first = calendar().currentView()->firstDate();
+        EXPECT_EQ(first, QDate(2026, 12, 28)) << "the week of the event clicked on the 30th";
+        EXPECT_EQ(calendar().currentView()->title(), page->dateButton()->text());
+    }
+}
+
 // The page follows the calendar whoever moves it: the views themselves (a
 // wheel turn, the "more" label of a grid day) and other code.
 TEST_F(ScheduleNavigation, TheControlsFollowTheCalendarMovedFromElsewhere)

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -29,6 +30,11 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QListWidget>
+#include <QToolButton>
+
+#include <algorithm>
+#include <initializer_list>
 
 #include <functional>
 
@@ -174,9 +180,13 @@ TEST_F(ScheduleViewEventEditor, EveryFieldIsReachedAtTheFirstSize)
             const auto close = cancelOnLeaving(dialog);
             auto *item = qobject_cast<ScheduleItemEditor *>(dialog.contentWidget());
             ASSERT_TRUE(item);
-            // The default size, grown only where the content needs more; the
-            // same in every process, whichever tests ran before.
-            EXPECT_EQ(dialog.size(), UndoDialog::defaultGeometry().size().expandedTo(dialog.minimumSizeHint()));
+            // The default size, grown only where the content needs more and
+            // the screen has room; the same in every process, whichever tests
+            // ran before.
+            const QSize first = UndoDialog::defaultGeometry().size().expandedTo(dialog.minimumSizeHint());
+            EXPECT_EQ(dialog.width(), first.width());
+            EXPECT_GE(dialog.height(), first.height());
+            EXPECT_LE(dialog.height(), dialog.screen()->availableGeometry().height());
             dialog.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
             ScheduleEditWidget *editor = item->editWidget();
@@ -226,6 +236,80 @@ TEST_F(ScheduleViewEventEditor, EveryFieldIsReachedAtTheFirstSize)
             view.editScheduledEvent(int(c.event));
         EXPECT_TRUE(checked);
     }
+}
+
+// Tab walks the editor as it reads: down the event's side from the start
+// date to the exceptions (never from the series' end back to the top), then
+// the playlist side, then the dialog's buttons, and round again.
+TEST_F(ScheduleViewEventEditor, TabWalksTheEditorAsItReads)
+{
+    const qint32 playlist = addPlaylist();
+    Scheduling::Event weekly = storedEvent(storeEvent(wallClock(2026, 3, 13, 12), 3600, playlist));
+    weekly.setRecurrenceRule(Scheduling::RecurrenceRule::makeWeekly(0x10));
+    weekly.setRecurrenceEndDate(QDate(2026, 6, 30));
+    weekly.addException(QDate(2026, 4, 3));
+    const quint32 id = storeEvent(weekly);
+    PlaylistArchiveModel playlists;
+    ScheduleViewWidget view(nullptr, &playlists);
+    bool checked = false;
+    whenDialogOpens([&](UndoDialog &dialog) {
+        const auto close = cancelOnLeaving(dialog);
+        auto *item = qobject_cast<ScheduleItemEditor *>(dialog.contentWidget());
+        ASSERT_TRUE(item);
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ScheduleEditWidget *editor = item->editWidget();
+        const Ui::ScheduleEditWidget &form = editor->form();
+        form.startDateEdit->setFocus();
+        QStringList chain;
+        std::vector<QWidget *> stops;
+        bool left = false;
+        for (int i = 0; i < 120; ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_TRUE(focus);
+            if (focus != form.startDateEdit)
+                left = true;
+            else if (left)
+                break;
+            if (!stops.empty() && stops.back() == focus) {
+                QTest::keyClick(focus, Qt::Key_Tab);
+                continue;
+            }
+            stops.push_back(focus);
+            chain << QStringLiteral("%1 %2 y %3")
+                         .arg(QString::fromLatin1(focus->metaObject()->className()), focus->objectName())
+                         .arg(focus->mapTo(&dialog, QPoint(0, 0)).y());
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        SCOPED_TRACE(chain.join(QLatin1Char('\n')).toStdString());
+        // The event's side, down the panel: each stop at or below the one
+        // before it, its last one the exception list.
+        const auto stop = [&](const QWidget *widget) {
+            return std::find(stops.begin(), stops.end(), widget) - stops.begin();
+        };
+        const std::ptrdiff_t last = stop(editor->exceptionList()->list());
+        ASSERT_LT(last, std::ptrdiff_t(stops.size()));
+        for (const QWidget *control : std::initializer_list<const QWidget *>{
+                 form.startDateEdit, form.startTypeEdit, editor->startTimeEdit(), form.endTypeEdit,
+                 editor->durationEdit()->daysBox(), form.recurrenceWidget->kindBox(), form.recurrenceEndEdit,
+                 editor->exceptionList()->addButton()})
+            EXPECT_LT(stop(control), last) << control->objectName().toStdString();
+        EXPECT_EQ(stop(editor->exceptionList()->addButton()) + 1, last) << "Tab from the add button";
+        EXPECT_EQ(stop(form.recurrenceEndEdit) + 1, stop(editor->exceptionList()->addButton()))
+            << "Tab from the series' end goes on to the exceptions";
+        int previousY = -1;
+        for (std::ptrdiff_t i = 0; i <= last; ++i) {
+            const int y = stops[std::size_t(i)]->mapTo(editor, QPoint(0, 0)).y();
+            EXPECT_GE(y, previousY) << stops[std::size_t(i)]->objectName().toStdString();
+            previousY = std::max(previousY, y);
+        }
+        // Then the playlist's side.
+        ASSERT_GT(std::ptrdiff_t(stops.size()), last + 1);
+        EXPECT_FALSE(editor->isAncestorOf(stops[std::size_t(last + 1)]));
+        checked = true;
+    });
+    view.editScheduledEvent(int(id));
+    EXPECT_TRUE(checked);
 }
 
 // The wheel turned over the editor to scroll it down must not change the

@@ -500,6 +500,49 @@ TEST_F(ScheduleEditWidgetTest, ExceptionsAreAddedAndRemovedThroughTheList)
     EXPECT_EQ(storedEvent(id), daily);
 }
 
+// The pop-up offers only the days of the series: it opens on today or, for
+// a series not yet begun, on its first day, and its arrows stop at the first
+// and the last day; what it adds is a day the series has.
+TEST_F(ScheduleEditWidgetTest, TheExceptionPopUpOffersOnlyTheSeriesDays)
+{
+    const QDate today = QDate::currentDate();
+    const QDate first = today.addDays(30);
+    const QDate last = first.addDays(20);
+    Scheduling::Event daily = storedEvent(storeEvent(QDateTime(first, QTime(12, 0), Qt::UTC), 3600));
+    daily.setRecurrenceRule(RecurrenceRule::makeDaily(1));
+    daily.setRecurrenceEndDate(last);
+    const quint32 id = storeEvent(daily);
+    undoStack().clear();
+    widget.resize(300, 600);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    widget.setEvent(int(id));
+    DateListWidget &list = *widget.exceptionList();
+    QDateEdit *box = list.dateBox();
+
+    const auto addWithArrows = [&](Qt::Key key, int presses) {
+        QTest::mouseClick(list.addButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([box] { return box->isVisible(); }, 5000));
+        box->setFocus();
+        box->setCurrentSection(QDateTimeEdit::DaySection);
+        for (int press = 0; press < presses; ++press)
+            QTest::keyClick(box, key);
+        QTest::mouseClick(list.confirmButton(), Qt::LeftButton);
+    };
+    QTest::mouseClick(list.addButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([box] { return box->isVisible(); }, 5000));
+    EXPECT_EQ(box->date(), first) << "today lies before the series";
+    QTest::mouseClick(list.confirmButton(), Qt::LeftButton);
+
+    addWithArrows(Qt::Key_Down, 5);
+    addWithArrows(Qt::Key_Up, 40);
+    EXPECT_EQ(storedEvent(id).getExceptionDates(), (QList<QDate>{first, last}));
+    for (const QDate &date : storedEvent(id).getExceptionDates()) {
+        EXPECT_GE(date, first);
+        EXPECT_LE(date, last);
+    }
+}
+
 // The start date, the recurrence's end and the exceptions read alike: the
 // short form of the interface's language, in its order, after each switch of
 // language, each date field wide enough for its text.

@@ -16,6 +16,7 @@
 #include "schedule_views/abstract_schedule_view.h"
 #include "schedule_views/calendar.h"
 #include "schedule_views/date_format.h"
+#include "schedule_views/schedule_column_view.h"
 #include "schedule_views/schedule_grid_view.h"
 #include "schedule_views/schedule_view_widget.h"
 #include "shell/gui/kiv_window.h"
@@ -439,6 +440,60 @@ TEST_F(TextFit, EachViewTabShowsItsWholeTextWhicheverTabIsSelected)
 // The month view on a 1024 pixel wide screen, in each language: its day
 // boxes are narrow, and each start time is drawn whole inside its box, in a
 // smaller type where the box needs it, never cut between its digits.
+// The day columns' names, at the top and in the row at midnight, in a week
+// that holds the 1st of a month (whose name also names the month): each
+// shows whole in its column, in its whole form or a shorter one, in every
+// language.
+TEST_F(TextFit, TheWeekColumnsDayNamesShowWholeOnA1024PixelScreen)
+{
+    auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui().scheduleView());
+    ASSERT_NE(schedule, nullptr);
+    const QSize screen(1024, 768);
+    for (const char *language : languages) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        ASSERT_NO_FATAL_FAILURE(showPage(*m_window, scheduleViewKind, screen));
+        OrvelloTest::clickSegment(schedule->viewPicker(), ScheduleCalendar::ColumnViewIndex);
+        schedule->setDate(QDate(2027, 1, 28));
+        QCoreApplication::processEvents();
+        ScheduleColumnView *view = schedule->calendar()->columnView();
+        ScheduleColumnHeader *header = schedule->calendar()->columnHeader();
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return view->columnWidth() > 0 && header->isVisible(); }, 5000));
+        const int columns = view->dayCount();
+        const auto check = [&](QWidget *widget, int gutter, const char *where) {
+            SCOPED_TRACE(where);
+            OrvelloTest::RecordingDevice device(widget->size(), widget->logicalDpiY());
+            {
+                QPainter painter(&device);
+                widget->render(&painter);
+            }
+            int labels = 0;
+            for (const OrvelloTest::RecordingEngine::Text &text : device.engine.texts) {
+                const QRectF ink = inkOf(text);
+                if (ink.isEmpty() || text.position.x() < gutter)
+                    continue;
+                // Day names only: not the hours of the gutter, not an
+                // event's texts.
+                if (QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(text.text.trimmed()).hasMatch())
+                    continue;
+                const int column = int((ink.center().x() - gutter) / view->columnWidth());
+                if (column < 0 || column >= columns)
+                    continue;
+                const double left = gutter + column * view->columnWidth();
+                EXPECT_GE(ink.left(), left - 0.5) << "\"" << text.text.toStdString() << "\"";
+                EXPECT_LE(ink.right(), left + view->columnWidth() + 0.5)
+                    << "\"" << text.text.toStdString() << "\" in a column of " << view->columnWidth();
+                ++labels;
+            }
+            EXPECT_GE(labels, columns);
+        };
+        check(header, view->gutterWidth(), "the top row");
+        check(view, view->gutterWidth(), "the row at midnight");
+        OrvelloTest::keepScreenshot(
+            *m_window, QStringLiteral("text_fit_week_day_names_%1_1024").arg(QString::fromLatin1(language)), screen);
+    }
+}
+
 TEST_F(TextFit, TheMonthViewDrawsEachStartTimeWholeOnA1024PixelScreen)
 {
     const struct

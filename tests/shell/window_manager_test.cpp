@@ -11,6 +11,29 @@
 #include "shell/gui/kiv_window.h"
 #include "shell/gui/orvello_gui.h"
 #include "shell/kiv_preferences.h"
+#include "shell/gui/orvello_view_tab_bar.h"
+#include "edit_commands_widgets/undo_dialog.h"
+#include "application_framework/settings/versioned_settings.h"
+#include "schedule/schedule_model.h"
+#include "schedule_views/calendar.h"
+#include "schedule_views/schedule_column_view.h"
+#include "schedule_views/schedule_view_widget.h"
+#include "schedule_views/scheduled_event_edit_widget.h"
+#include "schedule_views/schedule_item_editor.h"
+#include "scheduling/event/scheduled_event.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/edit_transaction.h"
+#include "talvik_core/archive/undo_controller.h"
+#include "edit_commands/edit_hooks.h"
+#include "edit_commands/playlist_commands.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <optional>
 
 #include <QAction>
 #include <QApplication>
@@ -60,6 +83,65 @@ void keepScreen(const QString &name)
     const QString folder = OrvelloTest::screenshotDirectory();
     QDir().mkpath(folder);
     EXPECT_TRUE(screen.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+}
+
+// The controls of the window that a user reaches with the pointer: whole on
+// the screen, none cut by the window or the screen's edge. What lies off it
+// is described.
+QStringList controlsOffTheScreen(const QWidget *window)
+{
+    QStringList off;
+    const QRect screen = window->screen()->availableGeometry();
+    const QRect inside = window->geometry();
+    for (const QWidget *control : window->findChildren<QWidget *>()) {
+        if (!control->isVisible() ||
+            !(qobject_cast<const QAbstractButton *>(control) || qobject_cast<const QComboBox *>(control) ||
+              qobject_cast<const QAbstractSpinBox *>(control) || qobject_cast<const QLineEdit *>(control)))
+            continue;
+        if (qobject_cast<const QLineEdit *>(control) && control->parentWidget() &&
+            (qobject_cast<const QAbstractSpinBox *>(control->parentWidget()) ||
+             qobject_cast<const QComboBox *>(control->parentWidget())))
+            continue;
+        const QRect global(control->mapToGlobal(QPoint(0, 0)), control->size());
+        if (!screen.contains(global) || !inside.contains(global))
+            off << QStringLiteral("%1 %2 at %3,%4 %5x%6")
+                       .arg(QString::fromLatin1(control->metaObject()->className()), control->objectName())
+                       .arg(global.x())
+                       .arg(global.y())
+                       .arg(global.width())
+                       .arg(global.height());
+    }
+    return off;
+}
+
+// A weekly event with an end to its series and exceptions, playing a new
+// playlist: the editor shows every one of its controls for it.
+quint32 addWeeklyEvent(const QDate &date)
+{
+    Kiv::MediaMetaDataSource *metaData = EditCommands::mediaMetaDataSource();
+    if (metaData == nullptr)
+        return Archive::noObjectId;
+    auto *create = new CreatePlaylistCommand(*metaData);
+    UndoController::instance()->push(create);
+    if (create->playlistId() < 0)
+        return Archive::noObjectId;
+    quint32 eventId = Archive::noObjectId;
+    const int database = Archive::getCurrentDatabaseId();
+    Archive::EditTransaction transaction(database);
+    auto event = std::make_shared<Scheduling::Event>();
+    Scheduling::Extent extent;
+    extent.setStartDate(date);
+    extent.setStartTime(QTime(12, 0));
+    extent.setDuration(3600);
+    event->setExtent(extent);
+    event->setRecurrenceRule(Scheduling::RecurrenceRule::makeWeekly(0x15));
+    event->setRecurrenceEnd(Scheduling::RecurrenceEnd::makeDate(date.addMonths(3)));
+    event->addException(Scheduling::DateRange(date.addDays(7), date.addDays(7)));
+    event->addException(Scheduling::DateRange(date.addDays(14), date.addDays(14)));
+    event->setDataObjectId(create->playlistId());
+    Archive::addObject(Scheduling::Event::arrayId, eventId, Archive::ObjectPtr(event), database);
+    transaction.commit();
+    return eventId;
 }
 
 class UnderAWindowManager : public ::testing::Test
@@ -133,6 +215,158 @@ TEST_F(UnderAWindowManager, TheAboutBoxOpensWithItsTitleBarOnTheScreen)
     about->trigger();
     EXPECT_TRUE(OrvelloTest::waitUntil([&] { return driver.pending() == 0u && !QApplication::activeModalWidget(); }));
     EXPECT_TRUE(seen);
+}
+
+// The Calendar Locale dialog, asked for from the menu in each language the
+// program ships: its frame on the screen and every one of its controls
+// within reach.
+TEST_F(UnderAWindowManager, TheCalendarLocaleDialogFitsTheScreenInEveryLanguage)
+{
+    const auto english = qScopeGuard([] {
+        app().setLanguage(QString());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    });
+    for (const char *language : {"en", "fr-FR", "ja-JP", "zh-CN"}) {
+        SCOPED_TRACE(language);
+        app().setLanguage(qstrcmp(language, "en") == 0 ? QString() : QString::fromLatin1(language));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        OrvelloTest::ModalDriver driver;
+        bool seen = false;
+        driver.then([&](QWidget *modal) {
+            const auto closeIt = qScopeGuard([dialog = QPointer<QWidget>(modal)] {
+                if (dialog && dialog->isVisible())
+                    static_cast<QDialog *>(dialog.data())->reject();
+            });
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+            EXPECT_TRUE(OrvelloTest::waitUntil([&] { return framedInsideTheScreen(modal); }, 10000)) << describe(modal);
+            const QSize frame = modal->frameGeometry().size() - modal->size();
+            EXPECT_LE(modal->minimumSizeHint().width() + frame.width(), modal->screen()->availableGeometry().width());
+            const QStringList off = controlsOffTheScreen(modal);
+            EXPECT_TRUE(off.isEmpty()) << off.join(QLatin1Char('\n')).toStdString();
+            keepScreen(QStringLiteral("calendar_locale_dialog_%1").arg(QString::fromLatin1(language)));
+            // The zone's list, opened by its arrow, shows the longest names
+            // whole, on the screen.
+            auto *zones = modal->findChild<QComboBox *>(QStringLiteral("timeZoneEdit"));
+            ASSERT_NE(zones, nullptr);
+            QTest::mouseClick(zones, Qt::LeftButton, Qt::NoModifier, QPoint(zones->width() - 8, zones->height() / 2));
+            QAbstractItemView *list = zones->view();
+            EXPECT_TRUE(OrvelloTest::waitUntil([&] { return list->isVisible(); }));
+            EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0));
+            EXPECT_TRUE(modal->screen()->availableGeometry().contains(
+                QRect(list->window()->mapToGlobal(QPoint(0, 0)), list->window()->size())));
+            keepScreen(QStringLiteral("calendar_locale_zones_%1").arg(QString::fromLatin1(language)));
+            zones->hidePopup();
+            seen = true;
+        });
+        QAction *action = OrvelloGui::instance()->calendarLocaleAction();
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+        EXPECT_TRUE(
+            OrvelloTest::waitUntil([&] { return driver.pending() == 0u && !QApplication::activeModalWidget(); }));
+        EXPECT_TRUE(seen);
+    }
+}
+
+// The event editor opened by a double click on its event, twice, and the
+// playlist editor after it: each comes up over the main window (here
+// maximised: the middle of the screen), framed on the screen, never at its
+// corner, and no taller than the screen leaves room for.
+TEST_F(UnderAWindowManager, TheEventAndPlaylistEditorsOpenOverTheirWindowFramedOnTheScreen)
+{
+    VersionedSettings::instance().removeGroup(QStringLiteral("Geometry/") + UndoDialog::geometryName());
+    const auto forget = qScopeGuard(
+        [] { VersionedSettings::instance().removeGroup(QStringLiteral("Geometry/") + UndoDialog::geometryName()); });
+    OrvelloGui &gui = *OrvelloGui::instance();
+    gui.tabBar(window)->selectTab(2);
+    auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui.scheduleView());
+    ASSERT_NE(schedule, nullptr);
+    const QDate day(2026, 6, 15);
+    const quint32 eventId = addWeeklyEvent(day);
+    ASSERT_NE(eventId, Archive::noObjectId);
+    schedule->setDate(day);
+    ScheduleColumnView *view = schedule->calendar()->columnView();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return view->isVisible(); }));
+
+    const auto centreOfEvent = [&]() -> std::optional<QPoint> {
+        for (const ScheduleModelItem &item : schedule->calendar()->model()->items())
+            if (item.getEventId() == eventId && item.rect.isValid())
+                return item.rect.center();
+        return std::nullopt;
+    };
+    const QRect screen = window->screen()->availableGeometry();
+    const auto checkPlaced = [&](QWidget *modal, const QString &name) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+        EXPECT_TRUE(OrvelloTest::waitUntil([&] { return framedInsideTheScreen(modal); }, 10000)) << describe(modal);
+        const QRect frame = modal->frameGeometry();
+        EXPECT_NE(frame.topLeft(), screen.topLeft()) << "at the screen's corner: " << describe(modal);
+        const QPoint offset = frame.center() - window->frameGeometry().center();
+        EXPECT_LE(std::abs(offset.x()), 40) << describe(modal);
+        EXPECT_LE(std::abs(offset.y()), 40) << describe(modal);
+        keepScreen(name);
+    };
+    const auto english = qScopeGuard([] {
+        app().setLanguage(QString());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    });
+    for (const char *language : {"en", "fr-FR", "ja-JP", "zh-CN"}) {
+        SCOPED_TRACE(language);
+        app().setLanguage(qstrcmp(language, "en") == 0 ? QString() : QString::fromLatin1(language));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        schedule->setDate(day);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "first" : "second");
+            OrvelloTest::ModalDriver driver;
+            bool seen = false;
+            driver.then([&](QWidget *modal) {
+                const auto closeIt = qScopeGuard([dialog = QPointer<QWidget>(modal)] {
+                    if (dialog && dialog->isVisible())
+                        static_cast<QDialog *>(dialog.data())->reject();
+                });
+
+                // A weekly event's panel asks for more than the default
+                // height: the editor takes what the screen has rather than
+                // scroll beside empty screen, and its whole frame stays on
+                // the screen.
+                EXPECT_TRUE(OrvelloTest::waitUntil(
+                    [&] { return modal->height() > UndoDialog::defaultGeometry().height() + 150; }, 10000))
+                    << describe(modal);
+                EXPECT_TRUE(OrvelloTest::waitUntil([&] { return framedInsideTheScreen(modal); }, 10000))
+                    << describe(modal);
+                checkPlaced(modal, QStringLiteral("event_editor_under_a_window_manager_%1_%2")
+                                       .arg(QString::fromLatin1(language))
+                                       .arg(round + 1));
+                seen = true;
+            });
+            const std::optional<QPoint> at = centreOfEvent();
+            ASSERT_TRUE(at) << "the event is not shown";
+            QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, *at);
+            EXPECT_TRUE(
+                OrvelloTest::waitUntil([&] { return driver.pending() == 0u && !QApplication::activeModalWidget(); }));
+            EXPECT_TRUE(seen);
+            EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(QLatin1Char('\n')).toStdString();
+        }
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "first playlist editor" : "second playlist editor");
+            OrvelloTest::ModalDriver driver;
+            bool seen = false;
+            driver.then([&](QWidget *modal) {
+                const auto closeIt = qScopeGuard([dialog = QPointer<QWidget>(modal)] {
+                    if (dialog && dialog->isVisible())
+                        static_cast<QDialog *>(dialog.data())->reject();
+                });
+                checkPlaced(modal, QStringLiteral("playlist_editor_under_a_window_manager_%1_%2")
+                                       .arg(QString::fromLatin1(language))
+                                       .arg(round + 1));
+                seen = true;
+            });
+            const auto event = Archive::getConstObject<Scheduling::Event>(eventId);
+            ASSERT_TRUE(event);
+            schedule->editPlaylist(quint32(event->getDataObjectId()));
+            EXPECT_TRUE(
+                OrvelloTest::waitUntil([&] { return driver.pending() == 0u && !QApplication::activeModalWidget(); }));
+            EXPECT_TRUE(seen);
+        }
+    }
 }
 
 } // namespace

@@ -52,18 +52,34 @@ void IssueTracker::checkScheduledEvent(quint32 eventId)
     IssueEntry entry;
     const Archive::ConstObjectPtr<Scheduling::Event> event(Archive::getObject(Scheduling::Event::arrayId, eventId));
     if (event) {
-        AstronomicalEventCalculator calculator;
-        calculator.setLocation(issuePreviewLocation());
-        const QDateTime start = event->calculateStart(calculator);
-        const QDateTime end = event->calculateEnd(calculator);
-        if (!(start < end))
-            entry.problems.append(tr("A scheduled event has no duration."));
+        const LocationData site = issuePreviewLocation();
+        const Scheduling::Extent &extent = event->getExtent();
+        const bool sunTimes = extent.isStartAstro() || extent.getEndType() == Scheduling::EventEndType::Astro;
+        if (sunTimes && !site.isSet()) {
+            // Without a site there is no sunrise or sunset to start or end
+            // at: the event has a length, the calendar cannot place it.
+            entry.problems.append(tr("A scheduled event starts or ends at a sun time, but no calendar locale is "
+                                     "set. Set one with Set Calendar Locale..."));
+        } else {
+            AstronomicalEventCalculator calculator;
+            calculator.setLocation(site);
+            const QDateTime start = event->calculateStart(calculator);
+            const QDateTime end = event->calculateEnd(calculator);
+            if (!(start < end))
+                entry.problems.append(tr("A scheduled event has no duration."));
+        }
         if (!event->getRecurrenceRule().isValid())
             entry.problems.append(tr("A scheduled event has invalid recurrence settings."));
         if (event->getDataObjectId() == -1)
             entry.problems.append(tr("A scheduled event has no playlist set."));
     }
     setIssue(Scheduling::Event::arrayId, eventId, entry);
+}
+
+void IssueTracker::onPreviewLocationChanged()
+{
+    for (quint32 eventId : committedIssueRecordIds<Scheduling::Event>(Scheduling::Event::arrayId))
+        scheduleCheck(Scheduling::Event::arrayId, eventId);
 }
 
 void IssueTracker::checkPlaylist(quint32 playlistId)

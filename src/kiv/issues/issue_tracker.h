@@ -24,6 +24,9 @@ public:
     // Scheduled events, then media clips, by ascending id. Playlists only
     // get checked when they change.
     void checkAll();
+    // The schedule's preview site changed: every event's sun times, and so
+    // its problems, are worked out at the new site.
+    void onPreviewLocationChanged();
 
     // What the issues list shows above an object's problems.
     QString objectName(const Archive::ObjectTag &tag) const;

@@ -687,7 +687,12 @@ void OrvelloGui::onUiStateChanged(const Archive::ObjectChangeSignal &change)
     switch (change.objectId) {
     case Kiv::PanoramaViewState::objectId: m_panoramaView->onUiStateChanged(change); break;
     case Kiv::ProjectViewState::objectId: m_controllersView->onUiStateChanged(change); break;
-    case Kiv::ScheduleViewState::objectId: m_scheduleView->onUiStateChanged(change); break;
+    case Kiv::ScheduleViewState::objectId:
+        m_scheduleView->onUiStateChanged(change);
+        // The issues of events with sun times depend on the preview site.
+        if (auto *tracker = qobject_cast<IssueTracker *>(m_issueTracker))
+            tracker->onPreviewLocationChanged();
+        break;
     default: break;
     }
 }
