@@ -1989,19 +1989,23 @@ QImage settledWindowImage(const QString &window)
 } // namespace
 
 // An Override user works in one location while the program is started again
-// with another file: after its login, as the same kind of user, the window
-// is read-only exactly as the first one was, and a location without users
-// in between changes nothing of that. Each location holds the same things
-// (a playlist and its events, and for the guarded ones one Override user
-// without a password), so the windows differ only where the rights do.
-TEST_F(Program, ASecondStartWithAnotherFileWhileAnOverrideUserWorksKeepsTheWindowReadOnly)
+// with another file, whose one user is a Schedule user: after its login the
+// window gives exactly that user's rights (the login reached the location it
+// names, not the one open before), and a location without users in between
+// changes nothing of that. Each location holds the same things (a playlist
+// and its events, and for the guarded ones one user without a password), so
+// the windows differ only where the rights do.
+TEST_F(Program, ASecondStartWithAnotherFileWhileAnOverrideUserWorksGivesThatLocationsLoginItsOwnRights)
 {
     Starts starts;
     const QString harbour = starts.path(QStringLiteral("Harbour.ovl"));
     const QString pier = starts.path(QStringLiteral("Pier.ovl"));
     const QString dock = starts.path(QStringLiteral("Dock.ovl"));
     ASSERT_TRUE(ShellTest::writeLocationWithEvents(harbour, 3, {QStringLiteral("Cy")}, 2));
-    ASSERT_TRUE(ShellTest::writeLocationWithEvents(pier, 3, {QStringLiteral("Cy")}, 2));
+    // Pier's one user is a Schedule user: his pages differ from the Override
+    // user's and from those of nobody logged in, so the window tells whether
+    // his login went to Pier, the location it names.
+    ASSERT_TRUE(ShellTest::writeLocationWithEvents(pier, 3, {QStringLiteral("Ben")}, 1));
     ASSERT_TRUE(ShellTest::writeLocationWithEvents(dock, 3));
     QProcess &running = starts.start({harbour});
     const QString login = waitForWindow(QStringLiteral("^Login \u2014 Harbour$"));
@@ -2040,9 +2044,9 @@ TEST_F(Program, ASecondStartWithAnotherFileWhileAnOverrideUserWorksKeepsTheWindo
 
     const QString second = openFromAnotherStart(pier, true);
     ASSERT_FALSE(second.isEmpty());
-    const QImage afterOverride = settledWindowImage(second);
-    saveScreen(afterOverride, QStringLiteral("orvello_override_user_pier_after_harbour"));
-    EXPECT_EQ(afterOverride, readOnly) << "the window after the second login is not the Override user's";
+    const QImage scheduleUser = settledWindowImage(second);
+    saveScreen(scheduleUser, QStringLiteral("orvello_schedule_user_pier_after_harbour"));
+    EXPECT_NE(scheduleUser, readOnly) << "Pier's login did not reach Pier: its pages give no Schedule user's rights";
 
     const QString open = openFromAnotherStart(dock, false);
     ASSERT_FALSE(open.isEmpty());
@@ -2053,8 +2057,9 @@ TEST_F(Program, ASecondStartWithAnotherFileWhileAnOverrideUserWorksKeepsTheWindo
     const QString third = openFromAnotherStart(pier, true);
     ASSERT_FALSE(third.isEmpty());
     const QImage afterOpen = settledWindowImage(third);
-    saveScreen(afterOpen, QStringLiteral("orvello_override_user_pier_after_location_without_users"));
-    EXPECT_EQ(afterOpen, readOnly) << "the open pages of the location before survived the login";
+    saveScreen(afterOpen, QStringLiteral("orvello_schedule_user_pier_after_location_without_users"));
+    EXPECT_EQ(afterOpen, scheduleUser) << "the open pages of the location before survived the login";
+    EXPECT_NE(afterOpen, withoutUsers) << "the login to Pier gave the rights of a location without users";
 
     typeKeys(third, QStringLiteral("ctrl+q"));
     int code = -2;
