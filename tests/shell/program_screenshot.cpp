@@ -15,6 +15,7 @@
 #include "kiv/view_states.h"
 #include "scheduling/event/scheduled_event.h"
 #include "talvik_core/archive/archive_api.h"
+#include "talvik_core/core/password_hash.h"
 #include "talvik_core/archive/archive_api_file.h"
 #include "talvik_core/archive/archive_schema.h"
 #include "talvik_core/archive/database_registry.h"
@@ -1966,6 +1967,41 @@ TEST_F(Program, ASecondStartOnTheOpenLocationBringsItForwardAsItIs)
     typeKeys(opened, QStringLiteral("ctrl+q"));
     ASSERT_TRUE(finished(running, &code));
     EXPECT_EQ(code, 0);
+}
+
+// From the launch dialog, as a user opens a location whose user has a
+// password: Open, the file typed into the file dialog, the user picked; the
+// password typed straight away (into whatever has the keyboard focus) logs
+// in.
+TEST_F(Program, ThePasswordTypedStraightAwayAfterOpeningFromTheLaunchDialogLogsIn)
+{
+    Starts starts;
+    const QString quay = starts.path(QStringLiteral("Quay.ovl"));
+    ASSERT_TRUE(ShellTest::writeLocationWithEvents(quay, 3, {QStringLiteral("Ana")}, 0,
+                                                   hashControllerPassword(QStringLiteral("ana"))));
+    QProcess &running = starts.start({});
+    const QString launch = waitForWindow(QStringLiteral("^Orvello - "));
+    ASSERT_FALSE(launch.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    typeKeys(launch, QStringLiteral("ctrl+o"));
+    const QString files = waitForWindow(QStringLiteral("^Choose a location to open"));
+    ASSERT_FALSE(files.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    ASSERT_TRUE(waitForFocus(files)) << "the file dialog has no focus; it is on " << focusedWindow().toStdString();
+    run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), quay});
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    const QString login = waitForWindow(QStringLiteral("^Login \u2014 Quay$"));
+    ASSERT_FALSE(login.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    logInAsTheFirstUser(login);
+    const QString password = waitForWindow(QStringLiteral("^Enter Password$"));
+    ASSERT_FALSE(password.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(waitForFocus(password)) << "the focus is on " << focusedWindow().toStdString();
+    saveScreen(grabScreen(), QStringLiteral("orvello_password_after_the_launch_dialog"));
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("ana")});
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    const QString opened = waitForWindow(QStringLiteral("^Controllers - Quay\\.ovl - Orvello"));
+    EXPECT_FALSE(opened.isEmpty()) << "the password typed went nowhere; windows: "
+                                   << windowNames().join(QStringLiteral(", ")).toStdString();
+    running.kill();
 }
 
 namespace {
