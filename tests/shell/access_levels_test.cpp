@@ -933,7 +933,7 @@ INSTANTIATE_TEST_SUITE_P(Routes, AccessAfterAnotherLocation, ::testing::ValuesIn
 namespace {
 
 // The dialogs that read or change what the levels guard.
-enum class LeftDialog { Users, Preferences, Sync };
+enum class LeftDialog { Users, Preferences, Sync, PlaylistEditor };
 
 const char *dialogName(LeftDialog dialog)
 {
@@ -941,6 +941,7 @@ const char *dialogName(LeftDialog dialog)
     case LeftDialog::Users: return "Users";
     case LeftDialog::Preferences: return "Preferences";
     case LeftDialog::Sync: return "Sync";
+    case LeftDialog::PlaylistEditor: return "PlaylistEditor";
     }
     return "?";
 }
@@ -964,6 +965,8 @@ protected:
         case LeftDialog::Users: return qobject_cast<const EditUsersDialog *>(modal) != nullptr;
         case LeftDialog::Preferences: return qobject_cast<const KivPreferencesWidget *>(modal) != nullptr;
         case LeftDialog::Sync: return qobject_cast<const ControllerSyncWidget *>(modal) != nullptr;
+        case LeftDialog::PlaylistEditor:
+            return qobject_cast<const UndoDialog *>(modal) && modal->findChild<PlaylistEditorWidget *>();
         }
         return false;
     }
@@ -1000,6 +1003,9 @@ protected:
         case LeftDialog::Sync:
             return level != overrideLevel &&
                    qobject_cast<ControllerSyncWidget *>(modal)->settingsEditable() == (level == admin);
+        case LeftDialog::PlaylistEditor:
+            // The playlists are the schedule's: not an Override user's.
+            return level != overrideLevel && modal->findChild<PlaylistEditorWidget *>()->nameEdit()->isEnabled();
         }
         return false;
     }
@@ -1014,7 +1020,7 @@ protected:
 
     // The control that opens the dialog, as the user uses it; false when it
     // offers nothing (the dialog is not for the level).
-    static bool openThroughItsControl(LeftDialog kind)
+    bool openThroughItsControl(LeftDialog kind)
     {
         switch (kind) {
         case LeftDialog::Users: OrvelloGui::instance()->securityAction()->trigger(); return true;
@@ -1030,6 +1036,15 @@ protected:
                 return false;
             app().syncAction()->trigger();
             return true;
+        case LeftDialog::PlaylistEditor: {
+            const auto playlist = firstPlaylist();
+            if (!playlist)
+                return false;
+            QAbstractItemView *list = playlist->first;
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, playlist->second);
+            // Whether it opened: an editor for the level, or none.
+            return true;
+        }
         }
         return false;
     }
@@ -1129,6 +1144,8 @@ TEST_P(DialogLeftOpen, IsGoneOrActsForTheNewLoginOnceAnotherLocationIsOpen)
         ASSERT_TRUE(opened());
         EXPECT_EQ(app().currentAccessLevel(), level);
         EXPECT_EQ(openOfKind(c.dialog), nullptr) << "the dialog outlived the location it served";
+        // The window as the route left it (a revert makes it anew).
+        ASSERT_NO_FATAL_FAILURE(showWindow());
 
         // Opened again, it serves the new login.
         bool actedAgain = false;
@@ -1139,10 +1156,17 @@ TEST_P(DialogLeftOpen, IsGoneOrActsForTheNewLoginOnceAnotherLocationIsOpen)
                 close(modal);
             });
             const bool offered = openThroughItsControl(c.dialog);
-            EXPECT_EQ(offered, level != overrideLevel || c.dialog == LeftDialog::Users);
-            if (offered) {
+            const bool opens = level != overrideLevel || c.dialog == LeftDialog::Users;
+            if (c.dialog != LeftDialog::PlaylistEditor) {
+                EXPECT_EQ(offered, opens);
+            }
+            if (offered && opens) {
                 EXPECT_TRUE(OrvelloTest::waitUntil([&] { return driver.pending() == 0; }, 30000));
                 EXPECT_TRUE(actedAgain);
+            }
+            if (!opens) {
+                QCoreApplication::processEvents();
+                EXPECT_EQ(driver.pending(), 1u) << "the dialog opened for a level it does not serve";
             }
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1161,7 +1185,8 @@ namespace {
 std::vector<DialogCase> dialogCases()
 {
     std::vector<DialogCase> cases;
-    for (const LeftDialog dialog : {LeftDialog::Users, LeftDialog::Preferences, LeftDialog::Sync})
+    for (const LeftDialog dialog :
+         {LeftDialog::Users, LeftDialog::Preferences, LeftDialog::Sync, LeftDialog::PlaylistEditor})
         for (const Route route : {Route::CtrlO, Route::RecentLocation, Route::SecondStart, Route::Revert})
             cases.push_back({dialog, route});
     return cases;
