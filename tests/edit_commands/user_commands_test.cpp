@@ -206,6 +206,11 @@ struct AccountRow
     std::function<ArchiveCommand *(const Accounts &, int level)> make;
     // Run by an Admin first, then undone at the level.
     bool undoes = false;
+    // The level for which the row changes nothing (it is that level already).
+    int sameAs = -100;
+    // The row changes one's own account: not for a location without users
+    // or nobody logged in, who have none.
+    bool ownAccount = false;
 };
 
 const Levels everyone{admin, schedule, override, noUsers, unknown};
@@ -236,17 +241,18 @@ std::vector<AccountRow> accountRows()
          [](const Accounts &a, int) { return new EditUserCommand(qint32(a.dan), "dan", admin, std::nullopt); }},
         {"rename one's own account", everyone, own([](qint32 id, int) -> ArchiveCommand * {
              return new EditUserCommand(id, "renamed", committed<User>(quint32(id))->getAccessLevel(), std::nullopt);
-         })},
-        {"make one's own account Admin", administrators, own([](qint32 id, int level) -> ArchiveCommand * {
-             return level == admin ? nullptr : new EditUserCommand(id, "me", admin, std::nullopt);
-         })},
-        {"make one's own account Override", everyone, own([](qint32 id, int level) -> ArchiveCommand * {
-             return level == override ? nullptr : new EditUserCommand(id, "me", override, std::nullopt);
-         })},
+         }),
+         false, -100, true},
+        {"make one's own account Admin", administrators,
+         own([](qint32 id, int) -> ArchiveCommand * { return new EditUserCommand(id, "me", admin, std::nullopt); }),
+         false, admin, true},
+        {"make one's own account Override", everyone,
+         own([](qint32 id, int) -> ArchiveCommand * { return new EditUserCommand(id, "me", override, std::nullopt); }),
+         false, override, true},
         {"delete another's account", administrators,
          [](const Accounts &a, int) { return new DeleteUserCommand(qint32(a.dan)); }},
         {"delete one's own account", everyone,
-         own([](qint32 id, int) -> ArchiveCommand * { return new DeleteUserCommand(id); })},
+         own([](qint32 id, int) -> ArchiveCommand * { return new DeleteUserCommand(id); }), false, -100, true},
         {"delete an Admin and promote another", administrators,
          [](const Accounts &a, int) { return new DeleteAndPromoteUserCommand(qint32(a.al), qint32(a.dan)); }},
         {"undo another account's creation", administrators,
@@ -298,8 +304,7 @@ TEST_P(AccountCommandsAtEachLevel, ChangesTheAccountsExactlyForTheLevelsAllowedI
         commitEdit([this] { Archive::removeObject(User::arrayId, Archive::editObject(User::arrayId, m_accounts.al)); });
     EditAccess::installLogin([this] { return m_login; });
     ArchiveCommand *command = row.make(m_accounts, c.level);
-    if (!command)
-        GTEST_SKIP() << "nothing to change at this level";
+    ASSERT_NE(command, nullptr);
     if (row.undoes) {
         logInAt(admin);
         ASSERT_TRUE(pushChecked(command));
@@ -322,8 +327,13 @@ std::vector<AccountCase> accountCases()
     std::vector<AccountCase> cases;
     for (const bool lastAdmin : {false, true})
         for (std::size_t row = 0; row < (lastAdmin ? lastAdminRows() : accountRows()).size(); ++row)
-            for (const int level : {admin, schedule, override, noUsers, noRights, unknown})
+            for (const int level : {admin, schedule, override, noUsers, noRights, unknown}) {
+                // Only rows that change something at the level.
+                const AccountRow &r = (lastAdmin ? lastAdminRows() : accountRows()).at(row);
+                if (level == r.sameAs || (r.ownAccount && (level == noUsers || level == noRights)))
+                    continue;
                 cases.push_back({lastAdmin, row, level});
+            }
     return cases;
 }
 
