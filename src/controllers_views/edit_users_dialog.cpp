@@ -34,15 +34,20 @@ Archive::ConstObjectPtr<Kiv::User> committedUser(qint32 userId)
 
 } // namespace
 
-EditUsersDialog::EditUsersDialog(UserModel *model, QWidget *parent)
-    : TranslatableWidget(model, parent), m_loggedIn(UserSession::current())
+EditUsersDialog::EditUsersDialog(UserModel *model, QWidget *parent) : TranslatableWidget(model, parent)
 {
     setObjectName(QStringLiteral("EditUsersDialog"));
     ui.stackedWidget->addWidget(usersTable());
     if (model) {
         connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int) {
             usersTable()->setCurrentIndex(userModel()->index(first, 0));
+            refresh();
         });
+        // An undo or redo, here or in a main window, adds and removes
+        // accounts too: the page shows what the location holds.
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &EditUsersDialog::refresh);
+        connect(model, &QAbstractItemModel::modelReset, this, &EditUsersDialog::refresh);
+        connect(model, &QAbstractItemModel::dataChanged, this, &EditUsersDialog::refresh);
     }
     ui.editButton->hide();
     // Anyone may add accounts: the settings dialog offers no level above the
@@ -60,10 +65,25 @@ void EditUsersDialog::showUsersOrEmptyPage()
     ui.stackedWidget->setCurrentIndex(userCount() > 0 ? 1 : 0);
 }
 
+void EditUsersDialog::refresh()
+{
+    onCurrentChanged(usersTable()->currentIndex(), QModelIndex());
+    showUsersOrEmptyPage();
+}
+
+void EditUsersDialog::followAccessLevel(int level)
+{
+    if (level < 0) {
+        reject();
+        return;
+    }
+    refresh();
+}
+
 void EditUsersDialog::onCurrentChanged(const QModelIndex &current, const QModelIndex &)
 {
     const qint32 id = current.isValid() ? qint32(current.data(ArchiveObjectModel::ObjectIdRole).toUInt()) : -1;
-    const bool allowed = current.isValid() && UserSession::canEditUser(m_loggedIn, id);
+    const bool allowed = current.isValid() && UserSession::canEditUser(UserSession::current(), id);
     ui.editButton->setVisible(current.isValid());
     ui.editButton->setEnabled(allowed);
     ui.deleteButton->setEnabled(allowed);
@@ -77,7 +97,7 @@ void EditUsersDialog::onItemActivated(const QModelIndex &)
 void EditUsersDialog::editUser()
 {
     const qint32 id = currentUserId();
-    if (id < 0 || !UserSession::canEditUser(m_loggedIn, id))
+    if (id < 0 || !UserSession::canEditUser(UserSession::current(), id))
         return;
     UserSettingsDialog dialog(id, false, this);
     dialog.exec();
@@ -93,7 +113,8 @@ void EditUsersDialog::newUser()
 void EditUsersDialog::deleteUser()
 {
     const qint32 id = currentUserId();
-    if (id < 0 || !UserSession::canEditUser(m_loggedIn, id))
+    const UserSession::LoggedInUser loggedIn = UserSession::current();
+    if (id < 0 || !UserSession::canEditUser(loggedIn, id))
         return;
     Archive::ConstObjectPtr<Kiv::User> user;
     try {
@@ -112,7 +133,7 @@ void EditUsersDialog::deleteUser()
         Talvik::prompter().message(message);
         return;
     }
-    const bool ownAccount = id == m_loggedIn.userId;
+    const bool ownAccount = id == loggedIn.userId;
     if (ownAccount) {
         Talvik::PromptMessage message;
         message.severity = Talvik::PromptSeverity::Warning;
@@ -136,6 +157,5 @@ void EditUsersDialog::deleteUser()
             accept();
         return;
     }
-    onCurrentChanged(usersTable()->currentIndex(), QModelIndex());
-    showUsersOrEmptyPage();
+    refresh();
 }

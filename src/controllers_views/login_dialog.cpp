@@ -9,10 +9,12 @@
 #include "talvik_core/core/log.h"
 #include "talvik_widgets/utilities/widget_utilities.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTableView>
+#include <QUndoStack>
 
 #include <memory>
 
@@ -20,6 +22,19 @@ LoginUsersDialog::LoginUsersDialog(UserModel *model, quint32 databaseId, QWidget
     : TranslatableWidget(model, parent), m_databaseId(databaseId)
 {
     setObjectName(QStringLiteral("LoginUsersDialog"));
+    // The shared Undo and Redo act on the location open now, which may be
+    // another one: the keys here act on the history of the location this
+    // login opens, which holds nothing before the login.
+    for (QAction *action : actions())
+        removeAction(action);
+    auto *history = new QUndoStack(this);
+    QAction *undo = history->createUndoAction(this);
+    undo->setObjectName(QStringLiteral("loginUndoAction"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction *redo = history->createRedoAction(this);
+    redo->setObjectName(QStringLiteral("loginRedoAction"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    addActions({undo, redo});
     ui.layout->insertWidget(0, usersTable());
     ui.loginButton->setEnabled(false);
     connect(ui.loginButton, &QPushButton::clicked, this, &LoginUsersDialog::login);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -167,6 +168,16 @@ void PasswordDialog::onOkPressed()
 {
     if (m_hash && m_widget->checkPassword(*m_hash))
         accept();
+}
+
+void PasswordDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // However it came (a login over the launch dialog's place, over another
+    // location's window, or over nothing), the dialog takes the keyboard and
+    // its field the focus: the password typed at once goes there.
+    activateWindow();
+    m_widget->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void PasswordDialog::changeEvent(QEvent *event)

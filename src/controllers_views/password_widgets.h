@@ -92,6 +92,7 @@ public slots:
     void onOkPressed();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:

@@ -6,6 +6,7 @@
 #include "kiv/user.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_exception.h"
+#include "talvik_core/core/log.h"
 #include "talvik_core/core/prompt.h"
 
 #include <QCoreApplication>
@@ -88,9 +89,42 @@ void restoreUser(UserUndoData &record)
     record.keptUser.reset();
 }
 
+UserCommand::UserCommand(const QString &text, QUndoCommand *parent) : ArchiveCommand(text, parent)
+{
+    setAccessArea(EditAccess::UsersArea);
+}
+
+int UserCommand::storedLevel(qint32 userId)
+{
+    const Archive::ConstObjectPtr<Kiv::User> user = committedUser(userId);
+    return user ? int(user->getAccessLevel()) : -1;
+}
+
+bool UserCommand::isPermitted() const
+{
+    if (!ArchiveCommand::isPermitted())
+        return false;
+    if (!EditAccess::hasLogin())
+        return true;
+    const EditAccess::Login login = EditAccess::currentLogin();
+    try {
+        const std::vector<EditAccess::AccountChange> changes = nextChanges();
+        if (EditAccess::mayChangeAccounts(login, changes, Kiv::countAdminUsers(0),
+                                          int(Archive::getArrayObjectCount(Kiv::User::arrayId))))
+            return true;
+        for (const EditAccess::AccountChange &change : changes)
+            logLine(LogLevel::Warning, "%s refused: user %d (level %d) may not change account %d from level %d to %d",
+                    qUtf8Printable(text()), login.userId, login.accessLevel, change.userId, change.levelBefore,
+                    change.levelAfter);
+    } catch (const Archive::archive_exception &error) {
+        logLine(LogLevel::Error, "%s refused: the accounts cannot be read: %s", qUtf8Printable(text()), error.what());
+    }
+    return false;
+}
+
 CreateUserCommand::CreateUserCommand(const QString &name, int accessLevel, const QByteArray &passwordHash,
                                      QUndoCommand *parent)
-    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "New User")), parent),
+    : UserCommand(translated(QT_TRANSLATE_NOOP("QObject", "New User")), parent),
       m_name(name),
       m_accessLevel(accessLevel),
       m_passwordHash(passwordHash)
@@ -115,6 +149,13 @@ void CreateUserCommand::undoArchiveEdit()
     removeUser(m_record);
 }
 
+std::vector<EditAccess::AccountChange> CreateUserCommand::nextChanges() const
+{
+    if (state() == Redone)
+        return {{m_record.userId, storedLevel(m_record.userId), -1}};
+    return {{m_record.userId, -1, m_accessLevel}};
+}
+
 void CreateUserCommand::afterEdit()
 {
     if (state() == NotRun)
@@ -122,7 +163,7 @@ void CreateUserCommand::afterEdit()
 }
 
 DeleteUserCommand::DeleteUserCommand(qint32 userId, QUndoCommand *parent)
-    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Delete User")), parent)
+    : UserCommand(translated(QT_TRANSLATE_NOOP("QObject", "Delete User")), parent)
 {
     if (committedUser(userId))
         m_records.push_back(UserUndoData{userId, {}});
@@ -139,6 +180,20 @@ void DeleteUserCommand::doArchiveEdit()
         removeUser(record);
 }
 
+std::vector<EditAccess::AccountChange> DeleteUserCommand::nextChanges() const
+{
+    std::vector<EditAccess::AccountChange> changes;
+    for (const UserUndoData &record : m_records) {
+        if (state() == Redone) {
+            const auto *kept = record.keptUser.as<Kiv::User>();
+            changes.push_back({record.userId, -1, kept ? int(kept->getAccessLevel()) : -1});
+        } else {
+            changes.push_back({record.userId, storedLevel(record.userId), -1});
+        }
+    }
+    return changes;
+}
+
 void DeleteUserCommand::undoArchiveEdit()
 {
     for (UserUndoData &record : m_records)
@@ -147,7 +202,7 @@ void DeleteUserCommand::undoArchiveEdit()
 
 DeleteAndPromoteUserCommand::DeleteAndPromoteUserCommand(qint32 deletedUserId, qint32 promotedUserId,
                                                          QUndoCommand *parent)
-    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Delete Admin and Promote User")), parent),
+    : UserCommand(translated(QT_TRANSLATE_NOOP("QObject", "Delete Admin and Promote User")), parent),
       m_promotedUserId(promotedUserId),
       m_record{deletedUserId, {}}
 {
@@ -157,6 +212,18 @@ bool DeleteAndPromoteUserCommand::precheck()
 {
     return m_promotedUserId != -1 && m_promotedUserId != m_record.userId && committedUser(m_record.userId) &&
            committedUser(m_promotedUserId);
+}
+
+std::vector<EditAccess::AccountChange> DeleteAndPromoteUserCommand::nextChanges() const
+{
+    const int promotedNow = storedLevel(m_promotedUserId);
+    if (state() == Redone) {
+        const auto *kept = m_record.keptUser.as<Kiv::User>();
+        return {{m_record.userId, -1, kept ? int(kept->getAccessLevel()) : -1},
+                {m_promotedUserId, promotedNow, int(m_savedAccessLevel)}};
+    }
+    return {{m_record.userId, storedLevel(m_record.userId), -1},
+            {m_promotedUserId, promotedNow, int(m_savedAccessLevel)}};
 }
 
 void DeleteAndPromoteUserCommand::exchangeLevel()
@@ -181,7 +248,7 @@ void DeleteAndPromoteUserCommand::undoArchiveEdit()
 
 EditUserCommand::EditUserCommand(qint32 userId, const QString &name, int accessLevel,
                                  const std::optional<QByteArray> &passwordHash, QUndoCommand *parent)
-    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Edit User")), parent), m_userId(userId)
+    : UserCommand(translated(QT_TRANSLATE_NOOP("QObject", "Edit User")), parent), m_userId(userId)
 {
     const Archive::ConstObjectPtr<Kiv::User> user = committedUser(userId);
     if (!user)
@@ -217,6 +284,12 @@ void EditUserCommand::exchange()
         user.setPasswordHash(*m_passwordHash);
         m_passwordHash = std::move(old);
     }
+}
+
+std::vector<EditAccess::AccountChange> EditUserCommand::nextChanges() const
+{
+    const int now = storedLevel(m_userId);
+    return {{m_userId, now, m_accessLevel ? int(*m_accessLevel) : now}};
 }
 
 void EditUserCommand::doArchiveEdit()

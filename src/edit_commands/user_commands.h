@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit_commands/edit_access.h"
 #include "talvik_core/archive/archive_command.h"
 #include "talvik_core/archive/object_base.h"
 
@@ -13,9 +14,11 @@
 class QObject;
 
 // The accounts of the people who may log in (Kiv::User, array 11 of the
-// location). The users dialog applies its own account rules (the last
-// Admin stays) and makes the password hashes; these commands store what
-// they are given.
+// location). The users dialog offers what the logged-in user may do and
+// makes the password hashes; every run of these commands asks the installed
+// login again (EditAccess::mayChangeAccounts) for the accounts it is about
+// to change, so that no undo, redo or caller changes an account the user
+// may not change.
 
 // What a user command keeps of one account between its runs, so that undo
 // and redo bring the account back under the same id with the same number.
@@ -43,7 +46,23 @@ void removeUser(UserUndoData &record);
 // Puts the kept account back under its id.
 void restoreUser(UserUndoData &record);
 
-class CreateUserCommand : public ArchiveCommand
+// The base of the commands on accounts: the gate's users area and the
+// account rules for the changes of the next run.
+class UserCommand : public ArchiveCommand
+{
+public:
+    explicit UserCommand(const QString &text, QUndoCommand *parent = nullptr);
+
+    bool isPermitted() const override;
+
+protected:
+    // The accounts the next run changes, in the direction it runs.
+    virtual std::vector<EditAccess::AccountChange> nextChanges() const = 0;
+    // The stored level of the account, -1 without one.
+    static int storedLevel(qint32 userId);
+};
+
+class CreateUserCommand : public UserCommand
 {
 public:
     CreateUserCommand(const QString &name, int accessLevel, const QByteArray &passwordHash,
@@ -56,6 +75,7 @@ protected:
     void doArchiveEdit() override;
     void undoArchiveEdit() override;
     void afterEdit() override;
+    std::vector<EditAccess::AccountChange> nextChanges() const override;
 
 private:
     QString m_name;
@@ -64,7 +84,7 @@ private:
     UserUndoData m_record;
 };
 
-class DeleteUserCommand : public ArchiveCommand
+class DeleteUserCommand : public UserCommand
 {
 public:
     // An id without an account gives a command that does nothing.
@@ -75,6 +95,7 @@ public:
 protected:
     void doArchiveEdit() override;
     void undoArchiveEdit() override;
+    std::vector<EditAccess::AccountChange> nextChanges() const override;
 
 private:
     std::vector<UserUndoData> m_records;
@@ -82,7 +103,7 @@ private:
 
 // Deletes one account and makes another Admin in the same step, so that a
 // location never goes without an Admin account.
-class DeleteAndPromoteUserCommand : public ArchiveCommand
+class DeleteAndPromoteUserCommand : public UserCommand
 {
 public:
     DeleteAndPromoteUserCommand(qint32 deletedUserId, qint32 promotedUserId, QUndoCommand *parent = nullptr);
@@ -92,6 +113,7 @@ public:
 protected:
     void doArchiveEdit() override;
     void undoArchiveEdit() override;
+    std::vector<EditAccess::AccountChange> nextChanges() const override;
 
 private:
     void exchangeLevel();
@@ -104,7 +126,7 @@ private:
 
 // Changes what differs of an account's name, level and password hash;
 // without a hash the password stays.
-class EditUserCommand : public ArchiveCommand
+class EditUserCommand : public UserCommand
 {
 public:
     EditUserCommand(qint32 userId, const QString &name, int accessLevel, const std::optional<QByteArray> &passwordHash,
@@ -115,6 +137,7 @@ public:
 protected:
     void doArchiveEdit() override;
     void undoArchiveEdit() override;
+    std::vector<EditAccess::AccountChange> nextChanges() const override;
 
 private:
     void exchange();

@@ -278,7 +278,8 @@ void OrvelloApp::createServices()
         [this](qint32 userId, int accessLevel) { setCurrentUser(userId, accessLevel); });
     // Every edit asks the logged-in user's level when it runs, whichever
     // view, key, drop or undo started it.
-    ArchiveCommand::setAccessGate([this](int area) { return EditAccess::mayEdit(currentAccessLevel(), area); });
+    // The account commands ask the login itself: who may change which account.
+    EditAccess::installLogin([this] { return EditAccess::Login{currentUserId(), currentAccessLevel()}; });
     m_metaDataProvider = std::make_unique<MediaMetaDataProvider>();
     // Play-action edits on stored playlists give new media resources their
     // clip lengths from here.
@@ -323,7 +324,7 @@ OrvelloApp::~OrvelloApp()
     removeTranslator(&m_qtTranslator);
     m_sync.reset();
     UserSession::install({}, {});
-    ArchiveCommand::setAccessGate({});
+    EditAccess::installLogin({});
     m_userModel.reset();
     m_nodeController.reset();
     m_mediaClipModel.reset();
@@ -361,6 +362,9 @@ void OrvelloApp::setCurrentUser(qint32 userId, int accessLevel)
         return;
     }
     location->setSession(OrvelloProject::Session{userId, accessLevel, {}});
+    // A new login in the open location: its pages and windows follow.
+    if (location == openLocation())
+        followAccessLevel();
 }
 
 qint32 OrvelloApp::currentUserId() const
@@ -372,7 +376,7 @@ qint32 OrvelloApp::currentUserId() const
 int OrvelloApp::currentAccessLevel() const
 {
     const OrvelloProject *location = openLocation();
-    return location ? location->session().accessLevel : Kiv::noRightsLevel;
+    return location ? location->accessLevel() : Kiv::noRightsLevel;
 }
 
 void OrvelloApp::markLocationModified()
@@ -576,7 +580,9 @@ void OrvelloApp::documentActionEnded()
 
 bool OrvelloApp::takeFileOpenRequest(const QString &path)
 {
-    if (!m_launchDialog)
+    // Only the dialog waiting for a choice: one of its choices running (a
+    // login over it, say) lets the file wait like any other.
+    if (!m_launchDialog || activeModalWidget() != m_launchDialog)
         return false;
     FileOpenedEvent event(path);
     sendEvent(m_launchDialog, &event);

@@ -164,6 +164,9 @@ private:
     // threads are not needed to draw the launch dialog.
     void startControllerNetwork();
     void updateSyncAction();
+    // The level of the logged-in account as stored now, given to the pages,
+    // the actions and the open windows when it differs from theirs.
+    void followAccessLevel();
     // The location without users gets its level from its empty user table;
     // one with users keeps only what its own login gave.
     void applyUserTable(uint32_t databaseId);

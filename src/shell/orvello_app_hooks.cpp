@@ -391,6 +391,17 @@ void OrvelloApp::updateSyncAction()
     m_syncAction->setEnabled(hasProjects && EditAccess::mayEdit(currentAccessLevel(), EditAccess::ScheduleArea));
 }
 
+void OrvelloApp::followAccessLevel()
+{
+    OrvelloGui *gui = OrvelloGui::instance();
+    const int level = currentAccessLevel();
+    if (gui && gui->accessLevel() != level) {
+        logLine(LogLevel::Info, "User %d now works at access level %d", currentUserId(), level);
+        gui->setAccessLevel(level);
+    }
+    updateSyncAction();
+}
+
 void OrvelloApp::applyUserTable(uint32_t databaseId)
 {
     OrvelloProject *location = openLocation();

@@ -134,6 +134,8 @@ void OrvelloApp::onUserArrayChanged(const Archive::ArrayChangeSignal &change)
         m_userModel->onUserArrayChanged(users);
     if (OrvelloGui *gui = OrvelloGui::instance())
         gui->onUserArrayChanged(users);
+    // A change to one's own account counts at once.
+    followAccessLevel();
 }
 
 void OrvelloApp::onObjectChanged(const Archive::ObjectChangeSignal &change)

@@ -3,6 +3,7 @@
 #include "shell/gui/orvello_gui.h"
 
 #include "kiv/resource_manager.h"
+#include "kiv/user.h"
 #include "project_loading/forvane_project_store.h"
 #include "shell/product_identity.h"
 #include "talvik_core/archive/archive_api.h"
@@ -101,6 +102,21 @@ int OrvelloProject::prepareExisting(const QString &folder, QString &error)
             qPrintable(aside));
     removeSetAside(folder);
     return 0;
+}
+
+int OrvelloProject::accessLevel() const
+{
+    if (m_session.accessLevel == Kiv::noUsersLevel)
+        return Kiv::noUsersLevel;
+    if (m_session.userId < 0 || m_session.accessLevel < 0 || getDatabaseId() < 0)
+        return Kiv::noRightsLevel;
+    try {
+        const auto user = Archive::getConstObject<Kiv::User>(quint32(m_session.userId), quint32(getDatabaseId()));
+        return user ? int(user->getAccessLevel()) : Kiv::noRightsLevel;
+    } catch (const Archive::archive_exception &error) {
+        logLine(LogLevel::Error, "The account of user %d cannot be read: %s", m_session.userId, error.what());
+        return Kiv::noRightsLevel;
+    }
 }
 
 bool OrvelloProject::confirmBreakLock()

@@ -61,6 +61,11 @@ public:
     bool saveDatabase(MessageHandler &handler);
 
     const Session &session() const { return m_session; }
+    // The level the location's session has now: what its own user table
+    // says of the logged-in account (a change to it counts at once; an
+    // account gone gives no rights), the session's own level in a location
+    // opened without users.
+    int accessLevel() const;
     void setSession(Session session) { m_session = std::move(session); }
 
 private:

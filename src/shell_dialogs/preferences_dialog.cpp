@@ -268,20 +268,10 @@ KivPreferencesWidget::KivPreferencesWidget(int accessLevel, PreferenceTable tabl
     ui.languageEdit->setFocusPolicy(Qt::StrongFocus);
     ui.languageEdit->installEventFilter(this);
 
-    const bool general = accessLevel == kAdmin || accessLevel == kNobody;
-    const bool schedule = general || accessLevel == kSchedule;
-    for (QWidget *field : std::initializer_list<QWidget *>{ui.languageEdit, ui.backupEdit, ui.addressEdit, ui.portEdit,
-                                                           ui.simultaneousSyncEdit, ui.syncAtTimeEdit, ui.syncTimeEdit,
-                                                           ui.syncAtSendEdit})
-        field->setEnabled(general);
     m_syncAtSendAction = m_table.action ? m_table.action(SyncAtSend) : nullptr;
-    if (m_syncAtSendAction) {
+    if (m_syncAtSendAction)
         m_syncAtSendWasEnabled = m_syncAtSendAction->isEnabled();
-        m_syncAtSendAction->setEnabled(general);
-    }
-    for (QWidget *field :
-         std::initializer_list<QWidget *>{ui.scheduleStartTimeEdit, ui.scheduleCreationEdit, ui.scheduleCreationLabel})
-        field->setEnabled(schedule);
+    gateFields();
 
     connect(ui.languageEdit, &QComboBox::currentTextChanged, this,
             [this] { setPreference(Language, ui.languageEdit->currentData().toString()); });
@@ -306,6 +296,33 @@ KivPreferencesWidget::KivPreferencesWidget(int accessLevel, PreferenceTable tabl
     ui.gridLayout->setContentsMargins(spacing, spacing, spacing, spacing);
     ui.defaultsLayout->setContentsMargins(spacing, 0, 0, spacing);
     resize(200, 200);
+}
+
+void KivPreferencesWidget::gateFields()
+{
+    const bool general = m_accessLevel == kAdmin || m_accessLevel == kNobody;
+    const bool schedule = general || m_accessLevel == kSchedule;
+    for (QWidget *field : std::initializer_list<QWidget *>{ui.languageEdit, ui.backupEdit, ui.addressEdit, ui.portEdit,
+                                                           ui.simultaneousSyncEdit, ui.syncAtTimeEdit, ui.syncTimeEdit,
+                                                           ui.syncAtSendEdit})
+        field->setEnabled(general);
+    if (m_syncAtSendAction)
+        m_syncAtSendAction->setEnabled(general);
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{ui.scheduleStartTimeEdit, ui.scheduleCreationEdit, ui.scheduleCreationLabel})
+        field->setEnabled(schedule);
+    ui.restoreDefaultsButton->setEnabled(schedule);
+}
+
+void KivPreferencesWidget::followAccessLevel(int level)
+{
+    m_accessLevel = level;
+    // The dialog is for the levels that edit the schedule.
+    if (level != kAdmin && level != kNobody && level != kSchedule) {
+        reject();
+        return;
+    }
+    gateFields();
 }
 
 KivPreferencesWidget::~KivPreferencesWidget()

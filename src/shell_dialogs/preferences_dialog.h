@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application_framework/gui/app/access_follower.h"
 #include "talvik_widgets/translatable_widget.h"
 #include "shell_dialogs/preference_ids.h"
 
@@ -94,7 +95,9 @@ PreferenceTable preferenceTableOf(Table &table)
 
 // The Preferences dialog: each field writes its preference as soon as the
 // user finishes editing it; the access level decides which fields are open.
-class KivPreferencesWidget : public Talvik::TranslatableWidget<QDialog, Ui::KivPreferencesWidget>, public PreferenceIds
+class KivPreferencesWidget : public Talvik::TranslatableWidget<QDialog, Ui::KivPreferencesWidget>,
+                             public PreferenceIds,
+                             public AccessFollower
 {
     Q_OBJECT
 public:
@@ -106,12 +109,16 @@ public:
 
     // Shows every field's stored value.
     void loadValues();
+    // The fields open to the level; a level that may not use the dialog
+    // closes it.
+    void followAccessLevel(int level) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void gateFields();
     void setPreference(quint32 id, const QVariant &value);
     void bindSyncAtSend();
     void askRestoreDefaults();

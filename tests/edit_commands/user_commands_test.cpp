@@ -5,6 +5,10 @@
 #include "kiv/usage_records.h"
 #include "kiv/user.h"
 
+#include <cctype>
+#include <functional>
+#include <set>
+
 namespace {
 
 using namespace EditCommandsTest;
@@ -152,5 +156,195 @@ TEST_F(UserCommandsTest, DeletingAnAdminPromotesAnotherAndUndoDemotesIt)
     undoStack().redo();
     EXPECT_EQ(committed<User>(other)->getAccessLevel(), User::Admin);
 }
+
+} // namespace
+
+namespace {
+
+using Levels = std::set<int>;
+constexpr int admin = User::Admin, schedule = User::Schedule, override = User::Override, noUsers = Kiv::noUsersLevel,
+              noRights = Kiv::noRightsLevel, unknown = 3;
+
+const char *levelName(int level)
+{
+    switch (level) {
+    case admin: return "Admin";
+    case schedule: return "Schedule";
+    case override: return "Override";
+    case noUsers: return "NoUsers";
+    case noRights: return "NobodyLoggedIn";
+    default: return "UnknownLevel";
+    }
+}
+
+// The accounts of the location every row starts from: two Admins, a
+// Schedule and an Override user, another Override user who is nobody's own
+// account, and an account of a level the program does not know.
+struct Accounts
+{
+    quint32 ana, al, ben, cy, dan, eve;
+    // The logged-in user's own account for the level; -1 for none.
+    qint32 own(int level) const
+    {
+        switch (level) {
+        case admin: return qint32(ana);
+        case schedule: return qint32(ben);
+        case override: return qint32(cy);
+        case unknown: return qint32(eve);
+        default: return -1;
+        }
+    }
+};
+
+struct AccountRow
+{
+    const char *name;
+    // Levels the row's command runs for; the others are refused.
+    Levels allowed;
+    // The command, or null where the row does not apply to the level (no
+    // account of one's own, nothing that would differ).
+    std::function<ArchiveCommand *(const Accounts &, int level)> make;
+    // Run by an Admin first, then undone at the level.
+    bool undoes = false;
+    // The level for which the row changes nothing (it is that level already).
+    int sameAs = -100;
+    // The row changes one's own account: not for a location without users
+    // or nobody logged in, who have none.
+    bool ownAccount = false;
+};
+
+const Levels everyone{admin, schedule, override, noUsers, unknown};
+const Levels administrators{admin, noUsers};
+
+std::vector<AccountRow> accountRows()
+{
+    const auto own = [](auto edit) {
+        return [edit](const Accounts &a, int level) -> ArchiveCommand * {
+            return a.own(level) < 0 ? nullptr : edit(a.own(level), level);
+        };
+    };
+    return {
+        {"add an Admin", administrators,
+         [](const Accounts &, int) { return new CreateUserCommand("new", admin, "h"); }},
+        {"add a Schedule user",
+         {admin, noUsers, schedule},
+         [](const Accounts &, int) { return new CreateUserCommand("new", schedule, "h"); }},
+        {"add an Override user", everyone,
+         [](const Accounts &, int) { return new CreateUserCommand("new", override, "h"); }},
+        {"rename another's account", administrators,
+         [](const Accounts &a, int) { return new EditUserCommand(qint32(a.dan), "renamed", override, std::nullopt); }},
+        {"change another's password", administrators,
+         [](const Accounts &a, int) { return new EditUserCommand(qint32(a.dan), "dan", override, QByteArray("x")); }},
+        {"make another account Schedule", administrators,
+         [](const Accounts &a, int) { return new EditUserCommand(qint32(a.dan), "dan", schedule, std::nullopt); }},
+        {"make another account Admin", administrators,
+         [](const Accounts &a, int) { return new EditUserCommand(qint32(a.dan), "dan", admin, std::nullopt); }},
+        {"rename one's own account", everyone, own([](qint32 id, int) -> ArchiveCommand * {
+             return new EditUserCommand(id, "renamed", committed<User>(quint32(id))->getAccessLevel(), std::nullopt);
+         }),
+         false, -100, true},
+        {"make one's own account Admin", administrators,
+         own([](qint32 id, int) -> ArchiveCommand * { return new EditUserCommand(id, "me", admin, std::nullopt); }),
+         false, admin, true},
+        {"make one's own account Override", everyone,
+         own([](qint32 id, int) -> ArchiveCommand * { return new EditUserCommand(id, "me", override, std::nullopt); }),
+         false, override, true},
+        {"delete another's account", administrators,
+         [](const Accounts &a, int) { return new DeleteUserCommand(qint32(a.dan)); }},
+        {"delete one's own account", everyone,
+         own([](qint32 id, int) -> ArchiveCommand * { return new DeleteUserCommand(id); }), false, -100, true},
+        {"delete an Admin and promote another", administrators,
+         [](const Accounts &a, int) { return new DeleteAndPromoteUserCommand(qint32(a.al), qint32(a.dan)); }},
+        {"undo another account's creation", administrators,
+         [](const Accounts &, int) { return new CreateUserCommand("made by an Admin", override, "h"); }, true},
+    };
+}
+
+// The rows where only one Admin is left: nobody, an Admin or a location
+// without users included, takes him away while other accounts remain.
+std::vector<AccountRow> lastAdminRows()
+{
+    return {
+        {"delete the last Admin", {}, [](const Accounts &a, int) { return new DeleteUserCommand(qint32(a.ana)); }},
+        {"make the last Admin Override",
+         {},
+         [](const Accounts &a, int) { return new EditUserCommand(qint32(a.ana), "ana", override, std::nullopt); }},
+    };
+}
+
+struct AccountCase
+{
+    bool lastAdmin;
+    std::size_t row;
+    int level;
+};
+
+class AccountCommandsAtEachLevel : public UserCommandsTest, public ::testing::WithParamInterface<AccountCase>
+{
+protected:
+    ~AccountCommandsAtEachLevel() override { EditAccess::installLogin({}); }
+
+    void logInAt(int level) { m_login = EditAccess::Login{m_accounts.own(level), level}; }
+
+    Accounts m_accounts{};
+    EditAccess::Login m_login;
+};
+
+// Each account command at each level, pushed as the users dialogs push them,
+// with no dialog: it changes the accounts exactly for the levels the users
+// dialogs give that change, and a refused run changes nothing.
+TEST_P(AccountCommandsAtEachLevel, ChangesTheAccountsExactlyForTheLevelsAllowedIt)
+{
+    const AccountCase c = GetParam();
+    const AccountRow row = (c.lastAdmin ? lastAdminRows() : accountRows()).at(c.row);
+    SCOPED_TRACE(testing::Message() << row.name << " as " << levelName(c.level));
+    m_accounts = {addUser("ana", admin, 1),   addUser("al", admin, 2),     addUser("ben", schedule, 3),
+                  addUser("cy", override, 4), addUser("dan", override, 5), addUser("eve", unknown, 6)};
+    if (c.lastAdmin)
+        commitEdit([this] { Archive::removeObject(User::arrayId, Archive::editObject(User::arrayId, m_accounts.al)); });
+    EditAccess::installLogin([this] { return m_login; });
+    ArchiveCommand *command = row.make(m_accounts, c.level);
+    ASSERT_NE(command, nullptr);
+    if (row.undoes) {
+        logInAt(admin);
+        ASSERT_TRUE(pushChecked(command));
+    }
+    logInAt(c.level);
+    const std::vector<Account> before = accounts();
+    if (row.undoes) {
+        undoStack().undo();
+    } else {
+        ASSERT_TRUE(command->precheck());
+        UndoController::instance()->push(command);
+    }
+    const bool changed = accounts() != before;
+    EXPECT_EQ(changed, row.allowed.count(c.level) == 1)
+        << (changed ? "changed accounts for a level not allowed it" : "refused a level allowed it");
+}
+
+std::vector<AccountCase> accountCases()
+{
+    std::vector<AccountCase> cases;
+    for (const bool lastAdmin : {false, true})
+        for (std::size_t row = 0; row < (lastAdmin ? lastAdminRows() : accountRows()).size(); ++row)
+            for (const int level : {admin, schedule, override, noUsers, noRights, unknown}) {
+                // Only rows that change something at the level.
+                const AccountRow &r = (lastAdmin ? lastAdminRows() : accountRows()).at(row);
+                if (level == r.sameAs || (r.ownAccount && (level == noUsers || level == noRights)))
+                    continue;
+                cases.push_back({lastAdmin, row, level});
+            }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AccountCommandsAtEachLevel, ::testing::ValuesIn(accountCases()),
+                         [](const ::testing::TestParamInfo<AccountCase> &info) {
+                             std::string name =
+                                 (info.param.lastAdmin ? lastAdminRows() : accountRows()).at(info.param.row).name;
+                             for (char &ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name + "_as_" + levelName(info.param.level);
+                         });
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "application_framework/settings/recent_files.h"
 #include "application_framework/gui/tabs/tamsel_tab_bar_model.h"
 #include "controllers_views/controller_model.h"
+#include "controllers_views/controller_sync_widget.h"
+#include "controllers_views/edit_users_dialog.h"
 #include "controllers_views/login_dialog.h"
 #include "controllers_views/password_widgets.h"
 #include "controllers_views/projects_view_widget.h"
@@ -33,6 +35,7 @@
 #include "shell/gui/orvello_gui.h"
 #include "shell/gui/orvello_view_tab_bar.h"
 #include "shell/kiv_preferences.h"
+#include "shell_dialogs/preferences_dialog.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_api_file.h"
 #include "talvik_core/archive/archive_project.h"
@@ -685,7 +688,7 @@ struct RouteCase
 // location opened with each login: afterwards every control acts exactly for
 // the new login's level, and every window's tabs say so. What the location
 // before allowed never survives into the new one.
-class AccessAfterAnotherLocation : public AccessLevelsBase, public ::testing::WithParamInterface<RouteCase>
+class AnotherLocationBase : public AccessLevelsBase
 {
 protected:
     void SetUp() override
@@ -833,9 +836,23 @@ protected:
         EXPECT_FALSE(m_prompter.hasUnscriptedPrompts()) << m_prompter.summaries().join("\n").toStdString();
     }
 
-    QString m_previous, m_guarded, m_open;
+    // A second location without users, made once a test asks for it.
+    const QString &plainLocation()
+    {
+        if (m_plain.isEmpty()) {
+            m_plain = m_temp.filePath(QStringLiteral("Slip.ovl"));
+            makeLocation(m_plain, false);
+            EXPECT_TRUE(QFile::copy(m_plain, m_temp.filePath(QStringLiteral("Slip.saved"))));
+        }
+        return m_plain;
+    }
+
+    QString m_previous, m_guarded, m_open, m_plain;
     Users m_previousUsers, m_guardedUsers, m_noUsers;
 };
+
+class AccessAfterAnotherLocation : public AnotherLocationBase, public ::testing::WithParamInterface<RouteCase>
+{};
 
 } // namespace
 
@@ -850,8 +867,11 @@ TEST_P(AccessAfterAnotherLocation, EachControlActsExactlyForTheNewLoginsLevel)
         if (c.route == Route::ReopenAfterCrash) {
             ASSERT_NO_FATAL_FAILURE(leaveWorkIn(source, users, level != nobody));
         }
+        // A location without users open before: one of its own, so that the
+        // route never opens the file already open.
+        const QString &previous = c.previous == nobody ? plainLocation() : m_previous;
         if (c.previous != noLocation) {
-            ASSERT_NO_FATAL_FAILURE(openAs(m_previous, m_previousUsers, c.previous));
+            ASSERT_NO_FATAL_FAILURE(openAs(previous, c.previous == nobody ? m_noUsers : m_previousUsers, c.previous));
             // A window popped out under the location before: the override
             // page, which every level may use.
             ASSERT_NE(popOut(3), nullptr);
@@ -860,9 +880,9 @@ TEST_P(AccessAfterAnotherLocation, EachControlActsExactlyForTheNewLoginsLevel)
         if (c.route == Route::Revert) {
             // The open location's file replaced on disk, its changes unsaved.
             app().setProjectModified(true);
-            ASSERT_TRUE(QFile::remove(m_previous));
-            ASSERT_TRUE(QFile::copy(source, m_previous));
-            target = m_previous;
+            ASSERT_TRUE(QFile::remove(previous));
+            ASSERT_TRUE(QFile::copy(source, previous));
+            target = previous;
         }
         m_prompter.clear();
         ASSERT_NO_FATAL_FAILURE(openThrough(c.route, target, users, level));
@@ -872,8 +892,10 @@ TEST_P(AccessAfterAnotherLocation, EachControlActsExactlyForTheNewLoginsLevel)
         expectBadgesFor(level);
         closeLocation();
         if (c.route == Route::Revert) {
-            ASSERT_TRUE(QFile::remove(m_previous));
-            ASSERT_TRUE(QFile::copy(m_temp.filePath(QStringLiteral("Pier.saved")), m_previous));
+            ASSERT_TRUE(QFile::remove(previous));
+            ASSERT_TRUE(QFile::copy(c.previous == nobody ? m_temp.filePath(QStringLiteral("Slip.saved"))
+                                                         : m_temp.filePath(QStringLiteral("Pier.saved")),
+                                    previous));
         }
         if (HasFatalFailure())
             return;
@@ -890,7 +912,7 @@ std::vector<RouteCase> routeCases()
         // The window's own gestures need a location open in it.
         const bool fromNone =
             route == Route::LaunchDialog || route == Route::SecondStart || route == Route::ReopenAfterCrash;
-        for (const int previous : {noLocation, admin, scheduleLevel, overrideLevel})
+        for (const int previous : {noLocation, admin, scheduleLevel, overrideLevel, nobody})
             if (previous != noLocation || fromNone)
                 cases.push_back({route, previous});
     }
@@ -903,5 +925,276 @@ INSTANTIATE_TEST_SUITE_P(Routes, AccessAfterAnotherLocation, ::testing::ValuesIn
                          [](const ::testing::TestParamInfo<RouteCase> &info) {
                              const int previous = info.param.previous;
                              return std::string(routeName(info.param.route)) + "From" +
-                                    (previous == noLocation ? std::string("NoLocation") : levelName(previous));
+                                    (previous == noLocation ? std::string("NoLocation")
+                                     : previous == nobody   ? std::string("NoUsers")
+                                                            : levelName(previous));
+                         });
+
+namespace {
+
+// The dialogs that read or change what the levels guard.
+enum class LeftDialog { Users, Preferences, Sync, PlaylistEditor };
+
+const char *dialogName(LeftDialog dialog)
+{
+    switch (dialog) {
+    case LeftDialog::Users: return "Users";
+    case LeftDialog::Preferences: return "Preferences";
+    case LeftDialog::Sync: return "Sync";
+    case LeftDialog::PlaylistEditor: return "PlaylistEditor";
+    }
+    return "?";
+}
+
+struct DialogCase
+{
+    LeftDialog dialog;
+    Route route;
+};
+
+// A dialog an Admin opened and left open while another location is opened
+// by each route, with each login: while it is open nothing opens inside its
+// loop; afterwards it is gone, or acts exactly for the new login's level,
+// and opened again it acts for that level.
+class DialogLeftOpen : public AnotherLocationBase, public ::testing::WithParamInterface<DialogCase>
+{
+protected:
+    static bool isKind(LeftDialog kind, const QWidget *modal)
+    {
+        switch (kind) {
+        case LeftDialog::Users: return qobject_cast<const EditUsersDialog *>(modal) != nullptr;
+        case LeftDialog::Preferences: return qobject_cast<const KivPreferencesWidget *>(modal) != nullptr;
+        case LeftDialog::Sync: return qobject_cast<const ControllerSyncWidget *>(modal) != nullptr;
+        case LeftDialog::PlaylistEditor:
+            return qobject_cast<const UndoDialog *>(modal) && modal->findChild<PlaylistEditorWidget *>();
+        }
+        return false;
+    }
+
+    static QWidget *openOfKind(LeftDialog kind)
+    {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && isKind(kind, window))
+                return window;
+        return nullptr;
+    }
+
+    // Whether the dialog offers exactly what the level may do.
+    static bool actsFor(LeftDialog kind, QWidget *modal, int level)
+    {
+        switch (kind) {
+        case LeftDialog::Users: {
+            auto *dialog = qobject_cast<EditUsersDialog *>(modal);
+            QAbstractItemModel *model = dialog->usersTable()->model();
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QModelIndex index = model->index(row, 0);
+                if (qint32(index.data(ArchiveObjectModel::ObjectIdRole).toUInt()) == app().currentUserId())
+                    continue;
+                dialog->usersTable()->setCurrentIndex(index);
+                return dialog->form().deleteButton->isEnabled() == (level == admin);
+            }
+            return false;
+        }
+        case LeftDialog::Preferences: {
+            auto *dialog = qobject_cast<KivPreferencesWidget *>(modal);
+            return level != overrideLevel && dialog->form().portEdit->isEnabled() == (level == admin) &&
+                   dialog->form().scheduleStartTimeEdit->isEnabled();
+        }
+        case LeftDialog::Sync:
+            return level != overrideLevel &&
+                   qobject_cast<ControllerSyncWidget *>(modal)->settingsEditable() == (level == admin);
+        case LeftDialog::PlaylistEditor:
+            // The playlists are the schedule's: not an Override user's.
+            return level != overrideLevel && modal->findChild<PlaylistEditorWidget *>()->nameEdit()->isEnabled();
+        }
+        return false;
+    }
+
+    static void close(QWidget *modal)
+    {
+        if (auto *sync = qobject_cast<ControllerSyncWidget *>(modal))
+            sync->form().closeButton->click();
+        else if (modal->isVisible())
+            QTest::keyClick(modal, Qt::Key_Escape);
+    }
+
+    // The control that opens the dialog, as the user uses it; false when it
+    // offers nothing (the dialog is not for the level).
+    bool openThroughItsControl(LeftDialog kind)
+    {
+        switch (kind) {
+        case LeftDialog::Users: OrvelloGui::instance()->securityAction()->trigger(); return true;
+        case LeftDialog::Preferences: {
+            QAction *preferences = app().action(TalvikApp::PreferencesAction);
+            if (!preferences->isVisible())
+                return false;
+            preferences->trigger();
+            return true;
+        }
+        case LeftDialog::Sync:
+            if (!app().syncAction()->isEnabled())
+                return false;
+            app().syncAction()->trigger();
+            return true;
+        case LeftDialog::PlaylistEditor: {
+            const auto playlist = firstPlaylist();
+            if (!playlist)
+                return false;
+            QAbstractItemView *list = playlist->first;
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, playlist->second);
+            // Whether it opened: an editor for the level, or none.
+            return true;
+        }
+        }
+        return false;
+    }
+
+    // The route's gesture while the dialog holds the window, as a user
+    // makes it: keys go to the dialog, clicks on the window beneath through
+    // the window system, another start hands its file over.
+    void gestureWhileOpen(Route route, const QString &target, QWidget *modal)
+    {
+        switch (route) {
+        case Route::CtrlO: {
+            // Unanswered: the open dialog that comes if the key got
+            // through is a prompt the script did not foresee.
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : modal, Qt::Key_O, Qt::ControlModifier);
+            break;
+        }
+        case Route::RecentLocation:
+        case Route::Revert: {
+            auto *button = m_window->findChild<QToolButton *>(QStringLiteral("MenuButton"));
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {},
+                              button->mapTo(m_window, button->rect().center()));
+            break;
+        }
+        case Route::SecondStart: {
+            const Talvik::SingleInstance later(QString::fromLatin1(OrvelloApp::kSingleInstanceKey));
+            ASSERT_TRUE(later.sendFile(target));
+            break;
+        }
+        default: FAIL() << "not a route of this table";
+        }
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_P(DialogLeftOpen, IsGoneOrActsForTheNewLoginOnceAnotherLocationIsOpen)
+{
+    const DialogCase c = GetParam();
+    for (const int level : {admin, scheduleLevel, overrideLevel}) {
+        SCOPED_TRACE(testing::Message() << "to " << levelName(level));
+        ASSERT_NO_FATAL_FAILURE(openAs(m_previous, m_previousUsers, admin));
+        QString target = m_guarded;
+        if (c.route == Route::Revert) {
+            app().setProjectModified(true);
+            ASSERT_TRUE(QFile::remove(m_previous));
+            ASSERT_TRUE(QFile::copy(m_guarded, m_previous));
+            target = m_previous;
+        }
+        const auto opened = [&target] {
+            return !app().isBusy() && app().hasOpenProject() &&
+                   QFileInfo(app().getProjectPath()) == QFileInfo(target) && app().project()->getDatabaseId() != -1;
+        };
+        const ArchiveProject *before = app().project();
+        m_prompter.clear();
+        bool changedWhileOpen = false;
+        bool actedWhileOpen = true;
+        {
+            ModalDriver driver;
+            driver.then([&](QWidget *modal) {
+                ASSERT_TRUE(isKind(c.dialog, modal)) << modal->metaObject()->className();
+                ASSERT_TRUE(actsFor(c.dialog, modal, admin));
+                gestureWhileOpen(c.route, target, modal);
+                if (c.route == Route::SecondStart) {
+                    // Waiting for the dialog, or (the fault) opened inside it.
+                    EXPECT_TRUE(OrvelloTest::waitUntil(
+                        [&] { return app().waitingFileOpens().contains(target) || opened(); }, 30000));
+                }
+                changedWhileOpen = app().project() != before;
+                if (changedWhileOpen)
+                    actedWhileOpen = modal->isVisible() && actsFor(c.dialog, modal, level);
+                close(modal);
+            });
+            if (c.route == Route::SecondStart)
+                queueLogin(driver, m_guardedUsers, level);
+            ASSERT_TRUE(openThroughItsControl(c.dialog));
+            ASSERT_TRUE(OrvelloTest::waitUntil([&] { return driver.pending() == 0 && !openOfKind(c.dialog); }, 30000))
+                << driver.pending();
+            if (c.route == Route::SecondStart) {
+                ASSERT_TRUE(OrvelloTest::waitUntil(opened, 30000)) << app().getProjectPath().toStdString();
+            }
+            EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+        }
+        EXPECT_FALSE(changedWhileOpen) << "another location opened inside the dialog's loop; the dialog "
+                                       << (actedWhileOpen ? "followed the new login"
+                                                          : "was gone or kept the rights of the login before");
+        if (c.route != Route::SecondStart) {
+            EXPECT_EQ(app().project(), before) << "the gesture reached the window beneath the dialog";
+            EXPECT_FALSE(m_prompter.hasUnscriptedPrompts()) << m_prompter.summaries().join("\n").toStdString();
+            // The window the dialog was over is the user's again.
+            QApplication::setActiveWindow(m_window);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+            ASSERT_NO_FATAL_FAILURE(openThrough(c.route, target, m_guardedUsers, level));
+        }
+        ASSERT_TRUE(opened());
+        EXPECT_EQ(app().currentAccessLevel(), level);
+        EXPECT_EQ(openOfKind(c.dialog), nullptr) << "the dialog outlived the location it served";
+        // The window as the route left it (a revert makes it anew).
+        ASSERT_NO_FATAL_FAILURE(showWindow());
+
+        // Opened again, it serves the new login.
+        bool actedAgain = false;
+        {
+            ModalDriver driver;
+            driver.then([&](QWidget *modal) {
+                actedAgain = isKind(c.dialog, modal) && actsFor(c.dialog, modal, level);
+                close(modal);
+            });
+            const bool offered = openThroughItsControl(c.dialog);
+            const bool opens = level != overrideLevel || c.dialog == LeftDialog::Users;
+            if (c.dialog != LeftDialog::PlaylistEditor) {
+                EXPECT_EQ(offered, opens);
+            }
+            if (offered && opens) {
+                EXPECT_TRUE(OrvelloTest::waitUntil([&] { return driver.pending() == 0; }, 30000));
+                EXPECT_TRUE(actedAgain);
+            }
+            if (!opens) {
+                QCoreApplication::processEvents();
+                EXPECT_EQ(driver.pending(), 1u) << "the dialog opened for a level it does not serve";
+            }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeLocation();
+        if (c.route == Route::Revert) {
+            ASSERT_TRUE(QFile::remove(m_previous));
+            ASSERT_TRUE(QFile::copy(m_temp.filePath(QStringLiteral("Pier.saved")), m_previous));
+        }
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+namespace {
+
+std::vector<DialogCase> dialogCases()
+{
+    std::vector<DialogCase> cases;
+    for (const LeftDialog dialog :
+         {LeftDialog::Users, LeftDialog::Preferences, LeftDialog::Sync, LeftDialog::PlaylistEditor})
+        for (const Route route : {Route::CtrlO, Route::RecentLocation, Route::SecondStart, Route::Revert})
+            cases.push_back({dialog, route});
+    return cases;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogLeftOpen, ::testing::ValuesIn(dialogCases()),
+                         [](const ::testing::TestParamInfo<DialogCase> &info) {
+                             return std::string(dialogName(info.param.dialog)) + "Then" + routeName(info.param.route);
                          });

@@ -69,7 +69,7 @@ TEST_P(SyncAction, IsEnabledOnlyWithProjectsAndNotForOverrideUsers)
     ASSERT_TRUE(app().newProject());
     ASSERT_NE(app().syncAction(), nullptr);
     EXPECT_FALSE(app().syncAction()->isEnabled());
-    app().setCurrentUser(c.accessLevel == 255 ? -1 : 1, c.accessLevel);
+    logInWithNewAccount(c.accessLevel);
     if (c.withProject)
         addProject();
     QCoreApplication::processEvents();
@@ -97,7 +97,7 @@ TEST_F(Activation, ActivationStartsTheLocationServicesAndDeactivationStopsThem)
     ASSERT_NE(sync, nullptr);
     EXPECT_TRUE(sync->manager().isScheduleTimerRunning());
 
-    app().setCurrentUser(3, 0);
+    logInWithNewAccount(0);
     addProject();
     QCoreApplication::processEvents();
     ASSERT_TRUE(app().syncAction()->isEnabled());
@@ -153,7 +153,7 @@ TEST_F(Activation, WithTheSyncPortTakenTheSyncActionSaysWhyItCannotStart)
     ASSERT_EQ(atActivation.size(), 1u);
     EXPECT_TRUE(atActivation.front().message.text.startsWith(QStringLiteral("Failed to start the sync server.")));
 
-    app().setCurrentUser(3, 0);
+    logInWithNewAccount(0);
     addProject();
     QCoreApplication::processEvents();
     ASSERT_TRUE(app().syncAction()->isEnabled());
@@ -176,7 +176,7 @@ TEST_F(Activation, WithTheSyncPortTakenTheSyncActionSaysWhyItCannotStart)
 TEST_F(Activation, TheSyncActionShowsTheSyncDialog)
 {
     ASSERT_TRUE(app().newProject());
-    app().setCurrentUser(3, 0);
+    logInWithNewAccount(0);
     addProject();
     QCoreApplication::processEvents();
     ASSERT_TRUE(app().syncAction()->isEnabled());
@@ -213,7 +213,7 @@ TEST_F(Activation, TheSyncDialogOpensItsSettingsToAdminsOnly)
     } cases[] = {{0, true}, {1, false}, {255, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.level);
-        app().setCurrentUser(c.level == 255 ? -1 : 3, c.level);
+        logInWithNewAccount(c.level);
         QCoreApplication::processEvents();
         ASSERT_TRUE(app().syncAction()->isEnabled());
         app().syncAction()->trigger();

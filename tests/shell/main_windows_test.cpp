@@ -591,7 +591,7 @@ bool sameIcon(const QIcon &icon, const QString &path)
 TEST_P(Levels, CommandsAndTabIconsFollowTheAccessLevel)
 {
     const LevelCase &c = GetParam();
-    app().setCurrentUser(c.level == 255 ? -1 : 1, c.level);
+    logInWithNewAccount(c.level);
     gui().setAccessLevel(c.level);
     EXPECT_EQ(app().action(TalvikApp::PreferencesAction)->isVisible(), c.preferences);
     EXPECT_EQ(gui().securityAction()->isVisible(), c.security);

@@ -50,7 +50,8 @@ bool writeLocationFile(const QString &path, const std::function<void(uint32_t da
     return saved;
 }
 
-bool writeLocationWithEvents(const QString &path, int events, const QStringList &users, int userLevel)
+bool writeLocationWithEvents(const QString &path, int events, const QStringList &users, int userLevel,
+                             const QByteArray &passwordHash)
 {
     std::vector<Archive::ArrayDefinition> schema;
     for (const Archive::ArrayDefinition *entry = Archive::locationArrayDefinitions();; ++entry) {
@@ -83,6 +84,7 @@ bool writeLocationWithEvents(const QString &path, int events, const QStringList 
                 user->setName(users.at(n));
                 user->setAccessLevel(quint8(userLevel));
                 user->setNumber(quint8(n + 1));
+                user->setPasswordHash(passwordHash);
                 quint32 userId = Archive::noObjectId;
                 Archive::addObject(Kiv::User::arrayId, userId, Archive::ObjectPtr(user), databaseId);
             }

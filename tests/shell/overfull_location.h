@@ -2,6 +2,7 @@
 
 #include "talvik_core/archive/archive_schema.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -21,8 +22,10 @@ bool writeLocationFile(const QString &path, const std::function<void(uint32_t da
 // events, more than a location's table may have room for (as a program with
 // larger tables, or a damaged file, would leave it), each event playing the
 // location's one playlist; the users named have the access level given
-// (Admin unless told otherwise) and no password, so that an open of the file
-// asks who logs in. Written beside any open location, which it leaves alone.
-bool writeLocationWithEvents(const QString &path, int events, const QStringList &users = {}, int userLevel = 0);
+// (Admin unless told otherwise) and the password hash given (none unless
+// told otherwise), so that an open of the file asks who logs in. Written
+// beside any open location, which it leaves alone.
+bool writeLocationWithEvents(const QString &path, int events, const QStringList &users = {}, int userLevel = 0,
+                             const QByteArray &passwordHash = {});
 
 } // namespace ShellTest

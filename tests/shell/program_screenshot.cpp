@@ -15,6 +15,7 @@
 #include "kiv/view_states.h"
 #include "scheduling/event/scheduled_event.h"
 #include "talvik_core/archive/archive_api.h"
+#include "talvik_core/core/password_hash.h"
 #include "talvik_core/archive/archive_api_file.h"
 #include "talvik_core/archive/archive_schema.h"
 #include "talvik_core/archive/database_registry.h"
@@ -1968,6 +1969,41 @@ TEST_F(Program, ASecondStartOnTheOpenLocationBringsItForwardAsItIs)
     EXPECT_EQ(code, 0);
 }
 
+// From the launch dialog, as a user opens a location whose user has a
+// password: Open, the file typed into the file dialog, the user picked; the
+// password typed straight away (into whatever has the keyboard focus) logs
+// in.
+TEST_F(Program, ThePasswordTypedStraightAwayAfterOpeningFromTheLaunchDialogLogsIn)
+{
+    Starts starts;
+    const QString quay = starts.path(QStringLiteral("Quay.ovl"));
+    ASSERT_TRUE(ShellTest::writeLocationWithEvents(quay, 3, {QStringLiteral("Ana")}, 0,
+                                                   hashControllerPassword(QStringLiteral("ana"))));
+    QProcess &running = starts.start({});
+    const QString launch = waitForWindow(QStringLiteral("^Orvello - "));
+    ASSERT_FALSE(launch.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    typeKeys(launch, QStringLiteral("ctrl+o"));
+    const QString files = waitForWindow(QStringLiteral("^Choose a location to open"));
+    ASSERT_FALSE(files.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    ASSERT_TRUE(waitForFocus(files)) << "the file dialog has no focus; it is on " << focusedWindow().toStdString();
+    run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), quay});
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    const QString login = waitForWindow(QStringLiteral("^Login \u2014 Quay$"));
+    ASSERT_FALSE(login.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    logInAsTheFirstUser(login);
+    const QString password = waitForWindow(QStringLiteral("^Enter Password$"));
+    ASSERT_FALSE(password.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(waitForFocus(password)) << "the focus is on " << focusedWindow().toStdString();
+    saveScreen(grabScreen(), QStringLiteral("orvello_password_after_the_launch_dialog"));
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("ana")});
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    const QString opened = waitForWindow(QStringLiteral("^Controllers - Quay\\.ovl - Orvello"));
+    EXPECT_FALSE(opened.isEmpty()) << "the password typed went nowhere; windows: "
+                                   << windowNames().join(QStringLiteral(", ")).toStdString();
+    running.kill();
+}
+
 namespace {
 
 // The window as the screen shows it once two grabs in a row agree (what the
@@ -1989,19 +2025,23 @@ QImage settledWindowImage(const QString &window)
 } // namespace
 
 // An Override user works in one location while the program is started again
-// with another file: after its login, as the same kind of user, the window
-// is read-only exactly as the first one was, and a location without users
-// in between changes nothing of that. Each location holds the same things
-// (a playlist and its events, and for the guarded ones one Override user
-// without a password), so the windows differ only where the rights do.
-TEST_F(Program, ASecondStartWithAnotherFileWhileAnOverrideUserWorksKeepsTheWindowReadOnly)
+// with another file, whose one user is a Schedule user: after its login the
+// window gives exactly that user's rights (the login reached the location it
+// names, not the one open before), and a location without users in between
+// changes nothing of that. Each location holds the same things (a playlist
+// and its events, and for the guarded ones one user without a password), so
+// the windows differ only where the rights do.
+TEST_F(Program, ASecondStartWithAnotherFileWhileAnOverrideUserWorksGivesThatLocationsLoginItsOwnRights)
 {
     Starts starts;
     const QString harbour = starts.path(QStringLiteral("Harbour.ovl"));
     const QString pier = starts.path(QStringLiteral("Pier.ovl"));
     const QString dock = starts.path(QStringLiteral("Dock.ovl"));
     ASSERT_TRUE(ShellTest::writeLocationWithEvents(harbour, 3, {QStringLiteral("Cy")}, 2));
-    ASSERT_TRUE(ShellTest::writeLocationWithEvents(pier, 3, {QStringLiteral("Cy")}, 2));
+    // Pier's one user is a Schedule user: his pages differ from the Override
+    // user's and from those of nobody logged in, so the window tells whether
+    // his login went to Pier, the location it names.
+    ASSERT_TRUE(ShellTest::writeLocationWithEvents(pier, 3, {QStringLiteral("Ben")}, 1));
     ASSERT_TRUE(ShellTest::writeLocationWithEvents(dock, 3));
     QProcess &running = starts.start({harbour});
     const QString login = waitForWindow(QStringLiteral("^Login \u2014 Harbour$"));
@@ -2040,9 +2080,9 @@ TEST_F(Program, ASecondStartWithAnotherFileWhileAnOverrideUserWorksKeepsTheWindo
 
     const QString second = openFromAnotherStart(pier, true);
     ASSERT_FALSE(second.isEmpty());
-    const QImage afterOverride = settledWindowImage(second);
-    saveScreen(afterOverride, QStringLiteral("orvello_override_user_pier_after_harbour"));
-    EXPECT_EQ(afterOverride, readOnly) << "the window after the second login is not the Override user's";
+    const QImage scheduleUser = settledWindowImage(second);
+    saveScreen(scheduleUser, QStringLiteral("orvello_schedule_user_pier_after_harbour"));
+    EXPECT_NE(scheduleUser, readOnly) << "Pier's login did not reach Pier: its pages give no Schedule user's rights";
 
     const QString open = openFromAnotherStart(dock, false);
     ASSERT_FALSE(open.isEmpty());
@@ -2053,8 +2093,9 @@ TEST_F(Program, ASecondStartWithAnotherFileWhileAnOverrideUserWorksKeepsTheWindo
     const QString third = openFromAnotherStart(pier, true);
     ASSERT_FALSE(third.isEmpty());
     const QImage afterOpen = settledWindowImage(third);
-    saveScreen(afterOpen, QStringLiteral("orvello_override_user_pier_after_location_without_users"));
-    EXPECT_EQ(afterOpen, readOnly) << "the open pages of the location before survived the login";
+    saveScreen(afterOpen, QStringLiteral("orvello_schedule_user_pier_after_location_without_users"));
+    EXPECT_EQ(afterOpen, scheduleUser) << "the open pages of the location before survived the login";
+    EXPECT_NE(afterOpen, withoutUsers) << "the login to Pier gave the rights of a location without users";
 
     typeKeys(third, QStringLiteral("ctrl+q"));
     int code = -2;

@@ -7,6 +7,7 @@
 #include "edit_commands/edit_hooks.h"
 #include "edit_commands/playlist_commands.h"
 #include "forvane/output/controller.h"
+#include "kiv/user.h"
 #include "scheduling/event/scheduled_event.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/edit_transaction.h"
@@ -103,6 +104,19 @@ void closeLocation()
     app().setProjectModified(false);
     EXPECT_TRUE(app().closeProject());
     QCoreApplication::removePostedEvents(&app(), ShowLaunchDialogEvent::type());
+}
+
+void logInWithNewAccount(int level)
+{
+    if (level == Kiv::noUsersLevel) {
+        app().setCurrentUser(-1, level);
+        return;
+    }
+    Kiv::User user;
+    user.setName(QStringLiteral("Level %1").arg(level));
+    user.setAccessLevel(quint8(level));
+    const quint32 id = OrvelloTest::commitRecord(Kiv::User::arrayId, user);
+    app().setCurrentUser(qint32(id), level);
 }
 
 bool saveNewLocation(OrvelloTest::ScriptedPrompter &prompter, const QString &path)

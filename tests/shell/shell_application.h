@@ -31,6 +31,10 @@ bool takeExitRequest();
 // Closes whatever location is open, without questions.
 void closeLocation();
 
+// The open location's user becomes a new account of the level, as a login
+// to it makes him; 255 (no users) logs nobody in.
+void logInWithNewAccount(int level);
+
 // A new location saved as the file; true when it is open and saved.
 bool saveNewLocation(OrvelloTest::ScriptedPrompter &prompter, const QString &path);
 

@@ -4,6 +4,16 @@
 #include "controllers_views/login_dialog.h"
 #include "controllers_views/password_widgets.h"
 #include "controllers_views/user_model.h"
+#include "controllers_views/user_session.h"
+#include "controllers_views/user_settings_dialog.h"
+#include "edit_commands/object_folder_commands.h"
+#include "edit_commands/panorama_commands.h"
+#include "edit_commands/property_commands.h"
+#include "edit_commands/user_commands.h"
+#include "kiv/override_properties.h"
+#include "kiv/panorama.h"
+#include "shell/gui/kiv_window.h"
+#include "talvik_core/archive/undo_controller.h"
 #include "kiv/user.h"
 #include "shell/application_events.h"
 #include "shell/gui/orvello_gui.h"
@@ -18,7 +28,11 @@
 #include "orvello_test/scoped_database.h"
 #include "orvello_test/wait_until.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStackedWidget>
+#include <QUndoStack>
 #include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +44,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ShellTest;
 using OrvelloTest::ModalDriver;
@@ -452,4 +468,269 @@ TEST_F(UsersLogin, OpeningTheOpenLocationAgainAsksItsLoginWithNoLaunchDialogOver
     EXPECT_TRUE(takeExitRequest());
     EXPECT_EQ(order, QStringList({"LoginUsersDialog", "Talvik::LaunchDialog"}));
     EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+}
+
+namespace {
+
+// Opens Security... and runs the step in the Edit Users dialog; the step
+// queues the dialogs it opens on the same driver.
+void inEditUsers(const std::function<void(EditUsersDialog *, ModalDriver &)> &step)
+{
+    ModalDriver driver;
+    driver.then([step, &driver](QWidget *modal) {
+        auto *dialog = qobject_cast<EditUsersDialog *>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        step(dialog, driver);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    OrvelloGui::instance()->securityAction()->trigger();
+    EXPECT_EQ(driver.pending(), 0u);
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+}
+
+// Another location's row in the table, picked as the user picks it.
+void pick(EditUsersDialog *dialog, quint32 userId)
+{
+    const QModelIndex index = ArchiveObjectModel::indexForObjectId(dialog->usersTable()->model(), userId);
+    ASSERT_TRUE(index.isValid());
+    dialog->usersTable()->setCurrentIndex(index);
+}
+
+// Whether an edit that only an Admin (or a location without users) may make
+// goes through now: a new panorama, taken back at once.
+bool adminEditGoesThrough()
+{
+    const std::size_t before = Archive::getArrayObjectCount(Kiv::Panorama::arrayId);
+    UndoController::instance()->push(new CreatePanoramaCommand(QSize(640, 480)));
+    const bool made = Archive::getArrayObjectCount(Kiv::Panorama::arrayId) > before;
+    if (made)
+        UndoController::instance()->stack()->undo();
+    return made;
+}
+
+// Whether an edit that every logged-in user may make goes through now: one
+// more row on the override page, taken back at once.
+bool openEditGoesThrough()
+{
+    const auto rows = [] {
+        return Archive::getConstObject<Kiv::OverrideProperties>(Kiv::OverrideProperties::objectId)->getRowCount();
+    };
+    const int before = rows();
+    UndoController::instance()->push(new SetPropertyCommand<Kiv::OverrideProperties, quint8>(
+        Kiv::OverrideProperties::objectId, quint8(before + 1), &Kiv::OverrideProperties::getRowCount,
+        QStringLiteral("Rows"), &Kiv::OverrideProperties::setRowCount));
+    const bool made = rows() != before;
+    if (made)
+        UndoController::instance()->stack()->undo();
+    return made;
+}
+
+} // namespace
+
+// An Admin who makes his own account Override works as an Override user at
+// once: the open users dialog, the pages, the Preferences and the gate; Undo
+// would make him Admin again, which an Override user may not.
+TEST_F(UsersLogin, AnAdminWhoMakesHimselfOverrideIsOverrideAtOnce)
+{
+    makeGuardedLocation();
+    {
+        ModalDriver driver;
+        driver.then(loginAs(m_ana)).then(typePasswords({"ana"}));
+        ASSERT_TRUE(app().openProjectFile(m_path));
+    }
+    ASSERT_EQ(app().currentAccessLevel(), int(Kiv::User::Admin));
+    ASSERT_TRUE(adminEditGoesThrough());
+    inEditUsers([this](EditUsersDialog *dialog, ModalDriver &settings) {
+        pick(dialog, m_ben);
+        ASSERT_TRUE(dialog->form().deleteButton->isEnabled()) << "an Admin deletes any account";
+        pick(dialog, m_ana);
+        settings.then([](QWidget *modal) {
+            auto *edit = qobject_cast<UserSettingsDialog *>(modal);
+            ASSERT_NE(edit, nullptr) << modal->metaObject()->className();
+            QComboBox *level = edit->form().accessLevelCombo;
+            ASSERT_TRUE(level->isEnabled()) << "another Admin remains";
+            level->setCurrentIndex(level->findData(int(Kiv::User::Override)));
+            QTest::mouseClick(edit->form().applyButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog->form().editButton, Qt::LeftButton);
+        EXPECT_EQ(settings.pending(), 0u);
+        // The dialog still open follows at once.
+        EXPECT_EQ(app().currentAccessLevel(), int(Kiv::User::Override));
+        pick(dialog, m_ben);
+        EXPECT_FALSE(dialog->form().deleteButton->isEnabled()) << "an Override user deletes only his own account";
+        EXPECT_FALSE(dialog->form().editButton->isEnabled());
+        OrvelloTest::keepScreenshot(*dialog, QStringLiteral("users_after_demoting_oneself"), dialog->size());
+        // Undo inside the dialog: the step that would make him Admin again
+        // is refused.
+        QApplication::setActiveWindow(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        QTest::keyClick(dialog->usersTable(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Archive::getConstObject<Kiv::User>(m_ana)->getAccessLevel(), Kiv::User::Override);
+    });
+    EXPECT_EQ(app().currentAccessLevel(), int(Kiv::User::Override));
+    EXPECT_EQ(OrvelloGui::instance()->accessLevel(), int(Kiv::User::Override));
+    EXPECT_FALSE(app().action(TalvikApp::PreferencesAction)->isVisible());
+    EXPECT_FALSE(adminEditGoesThrough()) << "the gate still took him for an Admin";
+    EXPECT_TRUE(openEditGoesThrough());
+}
+
+// The last Admin cannot make himself anything else: the settings dialog
+// offers no other level, and the command pushed all the same is refused.
+TEST_F(UsersLogin, TheLastAdminStaysAdmin)
+{
+    makeGuardedLocation();
+    {
+        ModalDriver driver;
+        driver.then(loginAs(m_cy)).then(typePasswords({"cy"}));
+        ASSERT_TRUE(app().openProjectFile(m_path));
+    }
+    UndoController::instance()->push(new EditUserCommand(qint32(m_ana), "Ana", Kiv::User::Schedule, std::nullopt));
+    ASSERT_EQ(Kiv::countAdminUsers(0), 1);
+    inEditUsers([this](EditUsersDialog *dialog, ModalDriver &settings) {
+        pick(dialog, m_cy);
+        settings.then([](QWidget *modal) {
+            auto *edit = qobject_cast<UserSettingsDialog *>(modal);
+            ASSERT_NE(edit, nullptr) << modal->metaObject()->className();
+            EXPECT_FALSE(edit->form().accessLevelCombo->isEnabled());
+            edit->reject();
+        });
+        QTest::mouseClick(dialog->form().editButton, Qt::LeftButton);
+        EXPECT_EQ(settings.pending(), 0u);
+    });
+    UndoController::instance()->push(new EditUserCommand(qint32(m_cy), "Cy", Kiv::User::Override, std::nullopt));
+    EXPECT_EQ(Archive::getConstObject<Kiv::User>(m_cy)->getAccessLevel(), Kiv::User::Admin);
+    EXPECT_EQ(app().currentAccessLevel(), int(Kiv::User::Admin));
+}
+
+// The only account undone in the users dialog of a location without users:
+// the dialog shows its empty page again, "No users available".
+TEST_F(UsersLogin, UndoingTheOnlyUserShowsNoUsersAvailable)
+{
+    ASSERT_TRUE(app().newProject());
+    ASSERT_EQ(app().currentAccessLevel(), int(Kiv::noUsersLevel));
+    inEditUsers([](EditUsersDialog *dialog, ModalDriver &settings) {
+        ASSERT_EQ(dialog->form().stackedWidget->currentIndex(), 0);
+        settings.then([](QWidget *modal) {
+            auto *edit = qobject_cast<UserSettingsDialog *>(modal);
+            ASSERT_NE(edit, nullptr) << modal->metaObject()->className();
+            QTest::keyClicks(edit->form().nameEdit, QStringLiteral("Ana"));
+            QTest::mouseClick(edit->form().applyButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog->form().newButton, Qt::LeftButton);
+        ASSERT_EQ(settings.pending(), 0u);
+        ASSERT_EQ(dialog->form().stackedWidget->currentIndex(), 1);
+        QApplication::setActiveWindow(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        QTest::keyClick(dialog->usersTable(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Archive::getArrayObjectCount(Kiv::User::arrayId), 0u);
+        EXPECT_EQ(dialog->form().stackedWidget->currentIndex(), 0);
+        auto *empty = dialog->form().stackedWidget->currentWidget()->findChild<QLabel *>(QStringLiteral("emptyLabel"));
+        ASSERT_NE(empty, nullptr);
+        EXPECT_EQ(empty->text(), QStringLiteral("No users available"));
+        EXPECT_TRUE(empty->isVisible());
+        OrvelloTest::keepScreenshot(*dialog, QStringLiteral("users_only_user_undone"), dialog->size());
+        // And redone: the table again.
+        QTest::keyClick(dialog, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(dialog->form().stackedWidget->currentIndex(), 1);
+    });
+}
+
+// Ctrl+Z and Ctrl+Y in the login of another location undo nothing of the
+// location still open; Cancel leaves it as it was, changes and all.
+TEST_F(UsersLogin, TheLoginOfAnotherLocationUndoesNothingOfTheOpenOne)
+{
+    makeGuardedLocation();
+    const QString other = m_temp.filePath(QStringLiteral("other.ovl"));
+    ASSERT_TRUE(QFile::copy(m_path, other));
+    {
+        ModalDriver driver;
+        driver.then(loginAs(m_ana)).then(typePasswords({"ana"}));
+        ASSERT_TRUE(app().openProjectFile(m_path));
+    }
+    ArchiveProject *open = app().project();
+    const std::size_t panoramas = Archive::getArrayObjectCount(Kiv::Panorama::arrayId);
+    UndoController::instance()->push(new CreatePanoramaCommand(QSize(640, 480)));
+    ASSERT_EQ(Archive::getArrayObjectCount(Kiv::Panorama::arrayId), panoramas + 1);
+    ASSERT_TRUE(app().project()->isModified());
+
+    ModalDriver driver;
+    std::size_t whileLoggingIn = 0;
+    driver.then([&whileLoggingIn](QWidget *modal) {
+        auto *login = qobject_cast<LoginUsersDialog *>(modal);
+        ASSERT_NE(login, nullptr) << modal->metaObject()->className();
+        QApplication::setActiveWindow(login);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(login));
+        QTest::keyClick(login->usersTable(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(login->usersTable(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(login->usersTable(), Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(login->usersTable(), Qt::Key_Z, Qt::ControlModifier);
+        whileLoggingIn = Archive::getArrayObjectCount(Kiv::Panorama::arrayId);
+        login->form().cancelButton->click();
+    });
+    m_prompter.answer(PromptButton::Discard);
+    EXPECT_FALSE(app().openProjectFile(other));
+    EXPECT_EQ(driver.pending(), 0u);
+    EXPECT_EQ(whileLoggingIn, panoramas + 1) << "the login undid a step of the open location";
+    EXPECT_EQ(app().project(), open);
+    EXPECT_EQ(Archive::getArrayObjectCount(Kiv::Panorama::arrayId), panoramas + 1);
+    EXPECT_TRUE(app().project()->isModified());
+    EXPECT_TRUE(UndoController::instance()->stack()->canUndo());
+}
+
+// A location with users in which nobody is logged in (the account deleted,
+// and the save that was to close the location failed) gives no rights at
+// all: not an Admin's, not a location without users'.
+TEST_F(UsersLogin, ALocationWithUsersAndNobodyLoggedInActsWithNoRights)
+{
+    makeGuardedLocation();
+    {
+        ModalDriver driver;
+        driver.then(loginAs(m_cy)).then(typePasswords({"cy"}));
+        ASSERT_TRUE(app().openProjectFile(m_path));
+    }
+    UserSession::setSaveAndClose([] { return false; });
+    const auto restore = qScopeGuard([] { UserSession::setSaveAndClose({}); });
+    inEditUsers([this](EditUsersDialog *dialog, ModalDriver &) {
+        pick(dialog, m_cy);
+        m_prompter.answer(PromptButton::Ok);
+        QTest::mouseClick(dialog->form().deleteButton, Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible()) << "the dialog kept serving nobody";
+    });
+    ASSERT_TRUE(app().hasOpenProject()) << "the failed save keeps the location open";
+    ASSERT_GT(Archive::getArrayObjectCount(Kiv::User::arrayId), 0u);
+    EXPECT_EQ(app().currentAccessLevel(), Kiv::noRightsLevel);
+    EXPECT_EQ(OrvelloGui::instance()->accessLevel(), Kiv::noRightsLevel);
+    EXPECT_FALSE(app().action(TalvikApp::PreferencesAction)->isVisible());
+    EXPECT_FALSE(adminEditGoesThrough());
+    EXPECT_FALSE(openEditGoesThrough()) << "nobody logged in edited what every user may";
+    UndoController::instance()->push(new CreateUserCommand("Eve", Kiv::User::Admin, "h"));
+    EXPECT_EQ(Archive::getArrayObjectCount(Kiv::User::arrayId), 2u) << "nobody logged in added an account";
+}
+
+// File > Open of the file that is open leaves it as it is: no login over a
+// closed location, the window, the user and the history stay.
+TEST_F(UsersLogin, CtrlOOfTheOpenFileLeavesItOpenAsItIs)
+{
+    makeGuardedLocation();
+    {
+        ModalDriver driver;
+        driver.then(loginAs(m_ben)).then(typePasswords({"ben"}));
+        ASSERT_TRUE(app().openProjectFile(m_path));
+    }
+    KivWindow *window = OrvelloGui::instance()->primaryWindow();
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ArchiveProject *open = app().project();
+    UndoController::instance()->push(new CreateObjectFolderCommand(0));
+    ModalDriver driver;
+    m_prompter.answerFiles({m_path});
+    QTest::keySequence(window, app().action(TalvikApp::OpenAction)->shortcut());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << "a login came: " << driver.unexpected().join(", ").toStdString();
+    EXPECT_EQ(app().project(), open);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(app().currentUserId(), qint32(m_ben));
+    EXPECT_TRUE(UndoController::instance()->stack()->canUndo());
 }

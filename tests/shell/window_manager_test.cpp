@@ -11,6 +11,16 @@
 #include "shell/gui/kiv_window.h"
 #include "shell/gui/orvello_gui.h"
 #include "shell/kiv_preferences.h"
+#include "shell/application_events.h"
+#include "controllers_views/login_dialog.h"
+#include "controllers_views/password_widgets.h"
+#include "controllers_views/user_model.h"
+#include "kiv/user.h"
+#include "talvik_core/core/password_hash.h"
+#include "talvik_widgets/launch_dialog.h"
+#include "orvello_test/scoped_database.h"
+#include "orvello_test/scripted_prompter.h"
+#include "orvello_test/temp_dir.h"
 #include "shell/gui/orvello_view_tab_bar.h"
 #include "edit_commands_widgets/undo_dialog.h"
 #include "application_framework/settings/versioned_settings.h"
@@ -41,6 +51,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -367,6 +378,66 @@ TEST_F(UnderAWindowManager, TheEventAndPlaylistEditorsOpenOverTheirWindowFramedO
             EXPECT_TRUE(seen);
         }
     }
+}
+
+// From the launch dialog, as a user opens a location with users: Open,
+// the file, the user and Login... The password dialog comes in front with
+// the keyboard focus in its field, so the password typed goes there.
+TEST_F(UnderAWindowManager, ThePasswordFieldHasTheFocusWhenTheLoginComesFromTheLaunchDialog)
+{
+    OrvelloTest::TempDir temp;
+    OrvelloTest::ScriptedPrompter prompter;
+    const QString path = temp.filePath(QStringLiteral("guarded.ovl"));
+    Kiv::User user;
+    user.setName(QStringLiteral("Ana"));
+    user.setAccessLevel(Kiv::User::Admin);
+    user.setNumber(1);
+    user.setPasswordHash(hashControllerPassword(QStringLiteral("ana")));
+    const quint32 ana = OrvelloTest::commitRecord(Kiv::User::arrayId, user);
+    prompter.answerSaveFile(path);
+    ASSERT_TRUE(app().saveProject());
+    closeLocation();
+    window = nullptr;
+
+    OrvelloTest::ModalDriver driver;
+    QString focused;
+    bool active = false;
+    driver
+        .then([&](QWidget *modal) {
+            ASSERT_NE(qobject_cast<Talvik::LaunchDialog *>(modal), nullptr) << modal->metaObject()->className();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+            prompter.answerFiles({path});
+            QTest::keyClick(modal, Qt::Key_O, Qt::ControlModifier);
+        })
+        .then([ana](QWidget *modal) {
+            auto *login = qobject_cast<LoginUsersDialog *>(modal);
+            ASSERT_NE(login, nullptr) << modal->metaObject()->className();
+            login->usersTable()->setCurrentIndex(
+                ArchiveObjectModel::indexForObjectId(login->usersTable()->model(), ana));
+            QTest::mouseClick(login->form().loginButton, Qt::LeftButton);
+        })
+        .then([&](QWidget *modal) {
+            ASSERT_NE(qobject_cast<PasswordDialog *>(modal), nullptr) << modal->metaObject()->className();
+            active = OrvelloTest::waitUntil([modal] { return QApplication::activeWindow() == modal; }, 10000);
+            QWidget *focus = QApplication::focusWidget();
+            focused = focus ? focus->objectName() : QString();
+            keepScreen(QStringLiteral("password_from_the_launch_dialog_under_a_window_manager"));
+            if (focus && active) {
+                QTest::keyClicks(focus, QStringLiteral("ana"));
+                QTest::keyClick(focus, Qt::Key_Return);
+            } else {
+                modal->close();
+            }
+        });
+    QCoreApplication::postEvent(&app(), new ShowLaunchDialogEvent);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return driver.pending() == 0 && !app().isBusy(); }, 60000));
+    EXPECT_TRUE(active) << "the password dialog is not the active window";
+    EXPECT_EQ(focused, QStringLiteral("passwordEdit"));
+    EXPECT_TRUE(OrvelloTest::waitUntil([] { return app().hasOpenProject(); }, 20000));
+    EXPECT_EQ(app().currentUserId(), qint32(ana));
+    if (app().launchDialog())
+        app().launchDialog()->reject();
+    window = OrvelloGui::instance()->primaryWindow();
 }
 
 } // namespace

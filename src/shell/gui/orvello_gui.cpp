@@ -1,5 +1,6 @@
 #include "shell/gui/orvello_gui.h"
 
+#include "application_framework/gui/app/access_follower.h"
 #include "application_framework/gui/app/talvik_app.h"
 #include "application_framework/gui/style/tamsel_popover_delegate.h"
 #include "application_framework/gui/views/splitter_geometry_manager.h"
@@ -49,6 +50,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QPointer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -101,6 +104,30 @@ int applicationAccessLevel()
 bool preferencesOpenTo(int level)
 {
     return EditAccess::mayEdit(level, EditAccess::ScheduleArea);
+}
+
+// The dialogs on screen but the launch dialog, each after the dialogs opened
+// over it: a dialog whose nested dialog is still running closes once that
+// one has.
+QList<QPointer<QDialog>> openDialogs()
+{
+    QList<QPointer<QDialog>> dialogs;
+    const OrvelloApp *app = OrvelloApp::instance();
+    const QWidget *launch = app ? app->launchDialog() : nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<QDialog *>(window);
+        if (dialog && dialog->isVisible() && dialog != launch)
+            dialogs.append(dialog);
+    }
+    const auto depth = [](const QWidget *widget) {
+        int levels = 0;
+        for (const QWidget *up = widget->parentWidget(); up; up = up->parentWidget())
+            ++levels;
+        return levels;
+    };
+    std::stable_sort(dialogs.begin(), dialogs.end(),
+                     [&depth](const QPointer<QDialog> &a, const QPointer<QDialog> &b) { return depth(a) > depth(b); });
+    return dialogs;
 }
 
 void addActions(QMenu *menu, std::initializer_list<QAction *> actions)
@@ -559,8 +586,21 @@ void OrvelloGui::activate(ProgressHandler &progress)
     m_calendarLocaleAction->setEnabled(true);
 }
 
+void OrvelloGui::closeLocationDialogs()
+{
+    Talvik::Popover::closeAll();
+    for (const QPointer<QDialog> &dialog : openDialogs()) {
+        if (!dialog || !dialog->isVisible())
+            continue;
+        logLine(LogLevel::Info, "The dialog \"%s\" closes with the location it served",
+                qUtf8Printable(dialog->windowTitle()));
+        dialog->reject();
+    }
+}
+
 void OrvelloGui::deactivate()
 {
+    closeLocationDialogs();
     m_active = false;
     m_calendarLocaleAction->setEnabled(false);
     m_controllersView->deactivate();
@@ -573,6 +613,7 @@ void OrvelloGui::deactivate()
 
 void OrvelloGui::setAccessLevel(int level)
 {
+    const bool changed = level != m_accessLevel;
     m_accessLevel = level;
     if (QAction *preferences = frameworkAction(TalvikApp::PreferencesAction))
         preferences->setVisible(preferencesOpenTo(level));
@@ -586,6 +627,21 @@ void OrvelloGui::setAccessLevel(int level)
     m_scheduleView->setAccessLevel(level);
     // Not read-only for anyone: Override users arrange the page too.
     m_overrideView->setAccessLevel(level);
+    if (!changed)
+        return;
+    // What a popover or a dialog offered was for the level before.
+    Talvik::Popover::closeAll();
+    for (const QPointer<QDialog> &dialog : openDialogs()) {
+        if (!dialog || !dialog->isVisible())
+            continue;
+        if (auto *follower = dynamic_cast<AccessFollower *>(dialog.data())) {
+            follower->followAccessLevel(level);
+            continue;
+        }
+        logLine(LogLevel::Info, "The dialog \"%s\" closes: the access level it was opened at has changed",
+                qUtf8Printable(dialog->windowTitle()));
+        dialog->reject();
+    }
 }
 
 void OrvelloGui::showLocation(int databaseId)

@@ -78,7 +78,13 @@ public:
 
     void activate(ProgressHandler &progress);
     void deactivate();
+    // The level the pages, actions and windows of the open location give:
+    // the views are gated again, and every open dialog follows the level
+    // (AccessFollower) or is closed.
     void setAccessLevel(int level);
+    // Closes every dialog that serves the open location, the launch dialog
+    // aside: none outlives it.
+    void closeLocationDialogs();
     void showLocation(int databaseId);
     void setWindowsModified(bool modified);
     void retranslate();

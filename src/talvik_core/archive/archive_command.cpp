@@ -138,7 +138,9 @@ void ArchiveCommand::finish()
 
 bool ArchiveCommand::isPermitted() const
 {
-    return m_accessArea == 0 || !hooks().accessGate || hooks().accessGate(m_accessArea);
+    // The open area too: nobody logged in to a location with users edits
+    // nothing at all.
+    return !hooks().accessGate || hooks().accessGate(m_accessArea);
 }
 
 void ArchiveCommand::setAccessGate(AccessGate gate)

@@ -68,7 +68,9 @@ public:
     int accessArea() const { return m_accessArea; }
     // Whether the gate lets the command run now. Every run asks it again, so
     // that no caller, undo or redo can run an edit the user may not make.
-    bool isPermitted() const;
+    // A command whose right depends on the records it edits adds its own
+    // rule to the gate's.
+    virtual bool isPermitted() const;
     static void setAccessGate(AccessGate gate);
 
     // The application installs these. Setting an empty hook puts back the

@@ -24,6 +24,7 @@
 #include "talvik_widgets/utilities/widget_utilities.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -598,7 +599,18 @@ Talvik::Result<> TalvikApp::openProject()
     if (!busy.held() || !maybeSave())
         return Talvik::failure(QString());
     const QString path = openProjectDialog();
-    if (path.isEmpty() || checkReopen(path, true) == 0)
+    if (path.isEmpty())
+        return Talvik::failure(QString());
+    // The file chosen is the one open: it stays as it is, its window, login
+    // and history with it. Loading it again would close it first, and a
+    // login cancelled then would leave nothing open; unsaved changes stay
+    // too, to be saved or lost by the user's own choice.
+    if (hasOpenProject() && QFileInfo(path) == QFileInfo(m_project->projectPath())) {
+        logLine(LogLevel::Info, "%s is open already; it stays as it is", qUtf8Printable(path));
+        bringWindowForward();
+        return Talvik::failure(QString());
+    }
+    if (checkReopen(path, true) == 0)
         return Talvik::failure(QString());
     ProgressHandler progress = createProgressHandler();
     return reported(projectText(TextOpenTitle), loadProject(path, nullptr, progress));
@@ -1040,14 +1052,88 @@ void TalvikApp::applicationLaunched(ProgressHandler &progress)
     m_launched = true;
 }
 
+// Tells the application when a modal window goes, so that a path waiting
+// for it can open.
+class TalvikApp::ModalEndWatch : public QObject
+{
+public:
+    explicit ModalEndWatch(TalvikApp &app) : QObject(&app), m_app(app) { app.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+            const auto *widget = static_cast<QWidget *>(watched);
+            if (widget->isWindow() && widget->isModal())
+                m_app.scheduleWaitingOpens();
+        }
+        return false;
+    }
+
+private:
+    TalvikApp &m_app;
+};
+
+void TalvikApp::holdDocumentActions(bool held)
+{
+    m_actionsHeld = held;
+    if (!held)
+        scheduleWaitingOpens();
+}
+
+bool TalvikApp::mayOpenHandedFiles() const
+{
+    return m_launched && !isBusy() && !m_actionsHeld && !QApplication::activeModalWidget();
+}
+
+void TalvikApp::waitToOpen(const QString &path)
+{
+    if (!m_waitingOpens.contains(path)) {
+        m_waitingOpens.append(path);
+        logLine(LogLevel::Info, "%s opens once the open dialogs are closed and the running action has ended",
+                qUtf8Printable(path));
+    }
+    if (!m_modalEndWatch)
+        m_modalEndWatch = new ModalEndWatch(*this);
+}
+
+void TalvikApp::scheduleWaitingOpens()
+{
+    // After the loop that is ending has returned, not inside it.
+    if (!m_waitingOpens.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this] { takeWaitingOpen(); }, Qt::QueuedConnection);
+}
+
+void TalvikApp::takeWaitingOpen()
+{
+    if (m_waitingOpens.isEmpty() || !mayOpenHandedFiles())
+        return;
+    const QString path = m_waitingOpens.takeFirst();
+    if (m_waitingOpens.isEmpty()) {
+        delete m_modalEndWatch;
+        m_modalEndWatch = nullptr;
+    }
+    requestFileOpen(path);
+    scheduleWaitingOpens();
+}
+
 void TalvikApp::requestFileOpen(const QString &path)
 {
-    if (!m_launched || m_actionsHeld) {
+    if (!m_launched) {
         QCoreApplication::postEvent(this, new FileOpenedEvent(path));
         return;
     }
+    // The application's own modal window that takes files (its launch
+    // dialog) takes this one too.
+    if (!isBusy() && !m_actionsHeld && takeFileOpenRequest(path))
+        return;
     // The copy that was started is in front; bring this one's window there.
     bringWindowForward();
+    if (!mayOpenHandedFiles()) {
+        waitToOpen(path);
+        return;
+    }
     // The file that is open already: the user looks for its window, as it
     // is. Opening it again would close it, its undo history and its login
     // with it.
@@ -1055,8 +1141,7 @@ void TalvikApp::requestFileOpen(const QString &path)
         logLine(LogLevel::Info, "%s is open already; its window was brought forward", qUtf8Printable(path));
         return;
     }
-    if (!takeFileOpenRequest(path))
-        (void)openProjectFile(path);
+    (void)openProjectFile(path);
 }
 
 void TalvikApp::bringWindowForward()
@@ -1081,6 +1166,11 @@ bool TalvikApp::event(QEvent *event)
         // Its turn comes after the running action.
         if (m_actionsHeld) {
             QCoreApplication::postEvent(this, new FileOpenedEvent(path));
+            return true;
+        }
+        // Not inside another window's modal loop or a running open.
+        if (!path.isEmpty() && (isBusy() || QApplication::activeModalWidget())) {
+            waitToOpen(path);
             return true;
         }
         if (!path.isEmpty()) {

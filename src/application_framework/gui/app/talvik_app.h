@@ -217,7 +217,7 @@ public:
     // its progress reports (so that its progress overlay's Cancel reaches
     // it): every document action asked for meanwhile is refused, and a file
     // handed in to open waits until the hold ends.
-    void holdDocumentActions(bool held) { m_actionsHeld = held; }
+    void holdDocumentActions(bool held);
     bool documentActionsHeld() const { return m_actionsHeld; }
     ArchiveProject *project() const { return m_project.get(); }
     // True while a location is open.
@@ -238,8 +238,15 @@ public:
 
     // A path handed over by another start of the program, or by the system:
     // before launch it waits for the launch step; afterwards it is opened
-    // like a recent file, unless the application takes it itself.
+    // like a recent file, unless the application takes it itself. A location
+    // never opens inside another window's modal loop, nor inside a running
+    // document action: the path waits until the last modal window has closed
+    // and the action has ended. Ending the dialog instead would throw away
+    // what the user left in it (a half-typed account, a playlist's unsaved
+    // steps, a sync under way); waiting loses nothing.
     void requestFileOpen(const QString &path);
+    // The paths still waiting, first to open first.
+    const QStringList &waitingFileOpens() const { return m_waitingOpens; }
     // Files that later starts of the program hand over arrive as file-open
     // requests; a later start without a file, or with the file of the open
     // location, brings the windows forward.
@@ -331,6 +338,12 @@ protected:
 
 private:
     class BusyScope;
+    class ModalEndWatch;
+    bool mayOpenHandedFiles() const;
+    void waitToOpen(const QString &path);
+    // Opens the first waiting path when nothing stands in its way.
+    void takeWaitingOpen();
+    void scheduleWaitingOpens();
     // Tells the application when the last run lets go of it.
     class BusyGuard : public ScopeLockable
     {
@@ -338,7 +351,11 @@ private:
         explicit BusyGuard(TalvikApp &app) : m_app(app) {}
 
     protected:
-        void released() override { m_app.documentActionEnded(); }
+        void released() override
+        {
+            m_app.documentActionEnded();
+            m_app.scheduleWaitingOpens();
+        }
 
     private:
         TalvikApp &m_app;
@@ -366,5 +383,7 @@ private:
     BusyGuard m_busy{*this};
     bool m_actionsHeld = false;
     bool m_launched = false;
+    QStringList m_waitingOpens;
+    QObject *m_modalEndWatch = nullptr;
     QAction *m_actions[ActionCount] = {};
 };

@@ -141,16 +141,21 @@ TEST_F(ApplicationBase, OpenAsksTheSaveQuestionAndARecentEntryTheRevertQuestion)
     m_prompter.clear();
 
     // Open of the open file: the save question when modified, no revert
-    // question, and the file is loaded again.
+    // question, and the open location stays as it is, its changes kept:
+    // loading it again would close it first.
     app().setProjectModified(true);
     m_prompter.answer(PromptButton::Discard);
     m_prompter.answerFiles({path});
     ArchiveProject *before = app().project();
-    ASSERT_TRUE(app().openProject());
+    app().calls.clear();
+    EXPECT_FALSE(app().openProject());
     EXPECT_EQ(m_prompter.summaries(),
               (QStringList{"Project is modified: The project is modified. Do you want to save changes?",
                            "Choose a project to open"}));
-    EXPECT_FALSE(app().project()->isModified());
+    EXPECT_EQ(app().project(), before);
+    EXPECT_TRUE(app().project()->isModified());
+    EXPECT_FALSE(app().calls.contains(QStringLiteral("projectDeactivated"))) << app().calls.join(", ").toStdString();
+    app().setProjectModified(false);
 
     // Through a recent entry, unmodified, the file is loaded again without a
     // question: there is nothing to lose.
