@@ -27,6 +27,7 @@
 #include "talvik_widgets/lists/shrink_wrapped_list_view.h"
 #include "talvik_widgets/popover/popover.h"
 
+#include "orvello_test/screenshot.h"
 #include "orvello_test/settings_scope.h"
 #include "orvello_test/wait_until.h"
 
@@ -365,6 +366,49 @@ TEST_F(PanoramaViewPanelsTest, ThePopoversCreateDuplicateAndDeletePanoramasThatO
     undoStack().undo();
     EXPECT_EQ(view->tabBarModel()->count(), 2) << "undo brings the panorama and its tab back";
     EXPECT_EQ(view->panoramaModel()->rowCount(), 2);
+}
+
+// The New Panorama pop-up takes the keys as soon as it opens: Return at
+// once adds the panorama of the size it offers; typed digits go to the
+// width, Tab leads to the height, and Return adds that size. Each Return
+// closes the pop-up.
+TEST_F(PanoramaViewPanelsTest, ReturnInTheNewPanoramaPopUpAddsAtOnce)
+{
+    activate();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QToolButton *newButton = toolButton("newPanoramaAction");
+    ASSERT_NE(newButton, nullptr);
+    NewPanoramaWidget *form = view->newPanoramaWidget();
+    const auto sizes = [] {
+        std::vector<QSize> found;
+        for (const quint32 id : panoramaIds())
+            found.push_back(Archive::ConstObjectPtr<Panorama>(Archive::getObject(Panorama::arrayId, id))->getSize());
+        return found;
+    };
+
+    QTest::mouseClick(newButton, Qt::LeftButton);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return form->isVisible(); }));
+    OrvelloTest::keepScreenshot(*window, QStringLiteral("new_panorama_popover_opened"), window->size());
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(sizes(), std::vector<QSize>{QSize(1920, 1080)});
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return !form->isVisible(); }));
+
+    QTest::mouseClick(newButton, Qt::LeftButton);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return form->isVisible(); }));
+    // Typed into the window, as the keyboard does: the key goes wherever the
+    // focus is.
+    const auto type = [&](const char *text) {
+        for (const char *key = text; *key; ++key)
+            QTest::keyClick(window->windowHandle(), *key);
+    };
+    type("1280");
+    QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+    type("720");
+    OrvelloTest::keepScreenshot(*window, QStringLiteral("new_panorama_popover_typed"), window->size());
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(sizes(), (std::vector<QSize>{QSize(1920, 1080), QSize(1280, 720)}));
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return !form->isVisible(); }));
 }
 
 TEST_F(PanoramaViewPanelsTest, APanoramaPickedInTheListBecomesTheCurrentTab)

@@ -54,6 +54,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void focusContent();
     void applyMargins();
     void releaseContent();
 
