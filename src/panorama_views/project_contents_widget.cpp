@@ -172,6 +172,20 @@ void ProjectContentsItemView::updateGeometries()
     QTreeView::updateGeometries();
 }
 
+// A row's text or mark changes without any row coming or going (a language
+// switch renames the outputs, placing one adds its mark): the column is
+// fitted again, once for a burst of changes.
+void ProjectContentsItemView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                          const QList<int> &roles)
+{
+    QTreeView::dataChanged(topLeft, bottomRight, roles);
+    static const QList<int> sizing{Qt::DisplayRole, Qt::DecorationRole, Qt::FontRole, Qt::SizeHintRole};
+    const bool resizes =
+        roles.isEmpty() || std::any_of(roles.begin(), roles.end(), [](int role) { return sizing.contains(role); });
+    if (resizes)
+        scheduleDelayedItemsLayout();
+}
+
 void ProjectContentsItemView::onExpanded(const QModelIndex &index)
 {
     for (int row = 0; row < model()->rowCount(index); ++row) {

@@ -75,6 +75,8 @@ public:
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
     void updateGeometries() override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
 
 private:
     void onExpanded(const QModelIndex &index);
