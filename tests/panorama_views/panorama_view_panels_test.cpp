@@ -38,6 +38,9 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QTranslator>
+#include <QScrollArea>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -409,6 +412,62 @@ TEST_F(PanoramaViewPanelsTest, ReturnInTheNewPanoramaPopUpAddsAtOnce)
     QTest::keyClick(window->windowHandle(), Qt::Key_Return);
     EXPECT_EQ(sizes(), (std::vector<QSize>{QSize(1920, 1080), QSize(1280, 720)}));
     EXPECT_TRUE(OrvelloTest::waitUntil([&] { return !form->isVisible(); }));
+}
+
+// "No item selected" stands whole in the properties pane in every language,
+// with the page as narrow as a 1024 pixel screen leaves it.
+TEST_F(PanoramaViewPanelsTest, NoItemSelectedStandsWholeInEveryLanguage)
+{
+    activate();
+    // The page as a maximised window on a 1024 x 768 screen holds it, the
+    // media library below the properties at its least height.
+    view->resize(1024, 600);
+    auto *label = view->findChild<QLabel *>(QStringLiteral("noItemSelectedLabel"));
+    ASSERT_NE(label, nullptr);
+    struct Language : QTranslator
+    {
+        QString text;
+        QString translate(const char *context, const char *source, const char *, int) const override
+        {
+            return QByteArray(context) == "PanoramaViewWidget" && QByteArray(source) == "No item selected" ? text
+                                                                                                           : QString();
+        }
+        bool isEmpty() const override { return false; }
+    };
+    int shots = 0;
+    for (const char *text :
+         {"No item selected", "Aucun élément sélectionné", "項目が選択されていません", "未选择项目"}) {
+        SCOPED_TRACE(text);
+        Language language;
+        language.text = QString::fromUtf8(text);
+        QCoreApplication::installTranslator(&language);
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(view.get(), &change);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(label->text(), language.text);
+        ASSERT_TRUE(label->isVisible());
+        // Whole: as wide as its longest line and as tall as its lines, and
+        // inside what its pane shows.
+        const QFontMetrics metrics(label->font());
+        const QRect needed =
+            metrics.boundingRect(label->contentsRect(), Qt::AlignCenter | Qt::TextWordWrap, label->text());
+        EXPECT_LE(needed.width(), label->contentsRect().width()) << "the label is " << label->width() << " wide";
+        EXPECT_LE(needed.height(), label->contentsRect().height()) << "the label is " << label->height() << " tall";
+        auto *pane = view->findChild<QScrollArea *>(QStringLiteral("panoramaPropertiesScroll"));
+        ASSERT_NE(pane, nullptr);
+        // The lines as the label draws them, centred in it, where the pane
+        // shows them.
+        const QRect lines = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, needed.size(), label->contentsRect());
+        const QRect shown(label->mapTo(pane->viewport(), lines.topLeft()), lines.size());
+        EXPECT_TRUE(pane->viewport()->rect().contains(shown))
+            << "drawn at " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height()
+            << " in a pane of " << pane->viewport()->width() << "x" << pane->viewport()->height();
+        OrvelloTest::keepScreenshot(*view, QStringLiteral("panorama_no_item_selected_%1").arg(++shots), view->size());
+        QCoreApplication::removeTranslator(&language);
+    }
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(view.get(), &change);
 }
 
 TEST_F(PanoramaViewPanelsTest, APanoramaPickedInTheListBecomesTheCurrentTab)
