@@ -11,8 +11,12 @@
 #include <QSignalSpy>
 #include <QRegularExpression>
 #include "orvello_test/screenshot.h"
+#include "orvello_test/wait_until.h"
 
 #include <QTest>
+#include <QToolTip>
+#include <QScrollBar>
+#include <QHelpEvent>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTranslator>
@@ -466,6 +470,30 @@ TEST_F(ProjectContentsTest, EveryRowHoldsItsWholeNameInTheNarrowestPanel)
     QCoreApplication::removeTranslator(&longer);
     QCoreApplication::sendEvent(&contents, &change);
     expectWhole("the first words again");
+
+    // A name the narrow panel shows only in part is told whole by its tool
+    // tip where the pointer rests on it; a row shown whole has none.
+    tree->horizontalScrollBar()->setValue(0);
+    const auto restOn = [&](const QModelIndex &row) {
+        QToolTip::hideText();
+        EXPECT_TRUE(OrvelloTest::waitUntil([] { return !QToolTip::isVisible(); }));
+        const QModelIndex index = contents.filterModel()->mapFromSource(row);
+        tree->scrollTo(index);
+        tree->horizontalScrollBar()->setValue(0);
+        const QPoint at(tree->visualRect(index).left() + 8, tree->visualRect(index).center().y());
+        QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(tree->viewport(), &help);
+        QCoreApplication::processEvents();
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const QString side = sideOutputRow().data().toString();
+    ASSERT_GT(tree->sizeHintForIndex(contents.filterModel()->mapFromSource(sideOutputRow())).width() +
+                  tree->visualRect(contents.filterModel()->mapFromSource(sideOutputRow())).left(),
+              tree->viewport()->width())
+        << "the panel shows all of it";
+    EXPECT_EQ(restOn(sideOutputRow()), side);
+    EXPECT_EQ(restOn(matrixRow()), QString());
+    QToolTip::hideText();
     OrvelloTest::keepScreenshot(*window, QStringLiteral("project_contents_narrowest"), window->size());
 }
 
