@@ -470,29 +470,8 @@ void PopoverWidget::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     openPopovers().removeOne(this);
     openPopovers().append(this);
-    focusContent();
-}
-
-void PopoverWidget::focusContent()
-{
-    if (!m_content)
-        return;
-    // The keys go to the form that just opened, not to the button that
-    // opened it: Return presses the form's default button, typing fills its
-    // first field. A content that takes no focus itself hands it to its
-    // first control that takes it by Tab.
-    if (m_content->focusPolicy() != Qt::NoFocus) {
+    if (m_content && m_content->focusPolicy() != Qt::NoFocus)
         m_content->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    for (QWidget *next = m_content->nextInFocusChain(); next && next != m_content; next = next->nextInFocusChain()) {
-        if (!m_content->isAncestorOf(next))
-            continue;
-        if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(m_content)) {
-            next->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
 }
 
 void PopoverWidget::hideEvent(QHideEvent *event)

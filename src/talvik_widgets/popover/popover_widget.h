@@ -54,7 +54,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void focusContent();
     void applyMargins();
     void releaseContent();
 
