@@ -104,11 +104,12 @@ private:
     bool m_statesKnown = false;
     std::set<quint32> m_reportedRunning;
     // The last press of each playlist: the controllers it was for, and those
-    // it reached whose session has lasted since.
+    // it reached whose session has lasted since (a controller named by two
+    // projects counts twice, as it was sent two commands).
     struct Press
     {
         int meantFor = 0;
-        std::set<Forvane::NodeKey> reached;
+        std::multiset<Forvane::NodeKey> reached;
     };
     std::map<quint32, Press> m_presses;
 };
