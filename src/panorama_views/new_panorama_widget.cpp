@@ -6,6 +6,7 @@
 #include "talvik_widgets/popover/popover.h"
 
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QUndoStack>
 
 #include <memory>
@@ -18,6 +19,11 @@ NewPanoramaWidget::NewPanoramaWidget(QWidget *parent) : TranslatableWidget(paren
     ui.heightSpinBox->setValue(1080);
     ui.gridLayout->setAlignment(ui.addPanoramaButton, Qt::AlignRight);
     ui.addPanoramaButton->setDefault(true);
+    // The popover gives the keys to a form that takes the focus: the width
+    // then has it as the form opens, so that Return adds at once and typed
+    // digits go to the width.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(ui.widthSpinBox);
     connect(ui.addPanoramaButton, &QPushButton::clicked, this, &NewPanoramaWidget::createPanorama);
     connect(ui.widthSpinBox, &QSpinBox::valueChanged, this, &NewPanoramaWidget::updateAddButton);
     connect(ui.heightSpinBox, &QSpinBox::valueChanged, this, &NewPanoramaWidget::updateAddButton);
@@ -65,6 +71,13 @@ void NewPanoramaWidget::keyPressEvent(QKeyEvent *event)
     event->accept();
     if (ui.addPanoramaButton->isEnabled())
         ui.addPanoramaButton->click();
+}
+
+void NewPanoramaWidget::showEvent(QShowEvent *event)
+{
+    TranslatableWidget::showEvent(event);
+    // Typed digits replace the width rather than add to it.
+    ui.widthSpinBox->selectAll();
 }
 
 void NewPanoramaWidget::updateAddButton()

@@ -30,6 +30,7 @@ protected:
     // Return in a size field presses Add, as in a dialog: the popover is
     // not one, and its fields pass the key on.
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void updateAddButton();

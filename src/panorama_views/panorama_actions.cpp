@@ -1,5 +1,6 @@
 #include "panorama_views/panorama_actions.h"
 
+#include "application_framework/gui/style/look_resources.h"
 #include "application_framework/settings/versioned_settings.h"
 
 #include <QAction>
@@ -19,6 +20,9 @@ void ensureResources()
 {
     static const bool registered = (initPanoramaViewResources(), true);
     Q_UNUSED(registered);
+    // The pictures are named by the look's search path ("qnta:"), which a
+    // program sets at its start; the look sets it where nothing has.
+    Tamsel::initialiseLookResources();
 }
 
 namespace {

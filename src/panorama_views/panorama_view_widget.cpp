@@ -53,6 +53,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -414,6 +415,22 @@ void PanoramaViewWidget::setUpPanels(MediaClipModel *mediaClipModel)
     m_propertiesStack->setObjectName(QStringLiteral("panoramaPropertiesStack"));
     m_propertiesStack->addWidget(noSelection);
     m_propertiesStack->addWidget(m_propertiesWidget);
+    // A stack is as tall as its tallest page, and its pane scrolls: "No item
+    // selected" stood centred in the height of the properties, below what a
+    // short pane shows. Only the page shown counts for the height.
+    std::vector<QSizePolicy::Policy> heights;
+    for (int page = 0; page < m_propertiesStack->count(); ++page)
+        heights.push_back(m_propertiesStack->widget(page)->sizePolicy().verticalPolicy());
+    const auto countShownPage = [stack = m_propertiesStack, heights](int shown) {
+        for (int page = 0; page < stack->count(); ++page) {
+            QWidget *widget = stack->widget(page);
+            QSizePolicy policy = widget->sizePolicy();
+            policy.setVerticalPolicy(page == shown ? heights[std::size_t(page)] : QSizePolicy::Ignored);
+            widget->setSizePolicy(policy);
+        }
+    };
+    connect(m_propertiesStack, &QStackedWidget::currentChanged, this, countShownPage);
+    countShownPage(m_propertiesStack->currentIndex());
 
     m_newPanoramaWidget = new NewPanoramaWidget(this);
     m_newPanoramaWidget->hide();

@@ -30,7 +30,9 @@
 #include <QHeaderView>
 
 #include <algorithm>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QToolTip>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalBlocker>
@@ -170,6 +172,41 @@ void ProjectContentsItemView::updateGeometries()
         m_fittingColumn = false;
     }
     QTreeView::updateGeometries();
+}
+
+// A row's text or mark changes without any row coming or going (a language
+// switch renames the outputs, placing one adds its mark): the column is
+// fitted again, once for a burst of changes.
+void ProjectContentsItemView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                          const QList<int> &roles)
+{
+    QTreeView::dataChanged(topLeft, bottomRight, roles);
+    static const QList<int> sizing{Qt::DisplayRole, Qt::DecorationRole, Qt::FontRole, Qt::SizeHintRole};
+    const bool resizes =
+        roles.isEmpty() || std::any_of(roles.begin(), roles.end(), [](int role) { return sizing.contains(role); });
+    if (resizes)
+        scheduleDelayedItemsLayout();
+}
+
+// Where the panel is narrower than a name, the part scrolled out of sight is
+// told by the row's tool tip.
+bool ProjectContentsItemView::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTreeView::viewportEvent(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex index = indexAt(help->pos());
+    if (!index.isValid() || !index.data(Qt::ToolTipRole).toString().isEmpty())
+        return QTreeView::viewportEvent(event);
+    const QRect row = visualRect(index);
+    const QRect needed(row.topLeft(), QSize(sizeHintForIndex(index).width(), row.height()));
+    if (viewport()->rect().contains(needed)) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(), viewport(), row);
+    return true;
 }
 
 void ProjectContentsItemView::onExpanded(const QModelIndex &index)

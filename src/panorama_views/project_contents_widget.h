@@ -75,6 +75,9 @@ public:
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
     void updateGeometries() override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void onExpanded(const QModelIndex &index);

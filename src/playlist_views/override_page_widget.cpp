@@ -108,6 +108,10 @@ PlaylistOverrideWidget::PlaylistOverrideWidget(NodeController *nodeController, P
         if (status == QQuickWidget::Ready)
             connectRoot();
     });
+    if (m_nodeController) {
+        connect(m_nodeController, &NodeController::nodeDisconnected, this, &PlaylistOverrideWidget::onControllerGone);
+        connect(m_nodeController, &NodeController::nodeLost, this, &PlaylistOverrideWidget::onControllerGone);
+    }
     m_observerKey = NotificationController::addObserver(
         [this](const NotificationId &id, NotificationController::SignalType, void *) { onNotification(id); });
 }
@@ -156,6 +160,7 @@ void PlaylistOverrideWidget::deactivateProject()
 {
     m_awaited.clear();
     m_reportedRunning.clear();
+    m_presses.clear();
     m_item->clearCommandStates();
     m_pages->clear();
 }
@@ -257,8 +262,7 @@ void PlaylistOverrideWidget::buttonClicked(int playlistId)
             break;
         }
     }
-    int sent = 0;
-    int meantFor = 0;
+    Press press;
     for (Archive::ArrayHandle projects = Archive::getArray(Kiv::Project::arrayId); projects.next();) {
         const auto project = Archive::ConstObjectPtr<Kiv::Project>(projects.current());
         if (!project)
@@ -277,23 +281,75 @@ void PlaylistOverrideWidget::buttonClicked(int playlistId)
         const QUuid database = Archive::getDatabaseUuid(quint32(databaseId));
         for (const auto &[replication, serial] : controller->getSerialNumbers()) {
             Q_UNUSED(serial)
-            ++meantFor;
-            if (m_nodeController && m_nodeController->sendPlaylistOverride(controller->nodeKey(replication), database,
-                                                                           quint32(playlistId), running, startAt))
-                ++sent;
+            ++press.meantFor;
+            const Forvane::NodeKey key = controller->nodeKey(replication);
+            if (m_nodeController &&
+                m_nodeController->sendPlaylistOverride(key, database, quint32(playlistId), running, startAt))
+                press.reached.insert(key);
         }
     }
     // The command toggles: a running playlist is stopped, another started.
-    if (sent > 0) {
+    if (!press.reached.empty()) {
         m_awaited[quint32(playlistId)] = !running;
+        m_presses[quint32(playlistId)] = std::move(press);
         m_item->setCommandState(quint32(playlistId), PlaylistOverrideItem::CommandSent);
-        // A controller that is offline or not logged in never gets it: the
-        // button must not later say "done" for all of them.
-        m_item->setCommandReach(quint32(playlistId),
-                                sent < meantFor ? tr("%1 of %2").arg(sent).arg(meantFor) : QString());
+        updateReach(quint32(playlistId));
     } else {
         m_awaited.erase(quint32(playlistId));
+        m_presses.erase(quint32(playlistId));
         m_item->setCommandState(quint32(playlistId), PlaylistOverrideItem::CommandNotSent);
+    }
+}
+
+void PlaylistOverrideWidget::updateReach(quint32 playlistId)
+{
+    // A controller that is offline or not logged in never gets the press,
+    // and one whose session ends while it runs the playlist may have stopped
+    // it: the button must not say "done" for all of them.
+    const auto found = m_presses.find(playlistId);
+    if (found == m_presses.end()) {
+        m_item->setCommandReach(playlistId, QString());
+        return;
+    }
+    const int reached = int(found->second.reached.size());
+    const int meantFor = found->second.meantFor;
+    m_item->setCommandReach(playlistId, reached < meantFor ? tr("%1 of %2").arg(reached).arg(meantFor) : QString());
+}
+
+void PlaylistOverrideWidget::onControllerGone(const Forvane::NodeKey &key)
+{
+    // The running state and clock follow at once rather than at the next
+    // look at the reports; queued, so that the reports of this controller
+    // have been dropped (by their own receiver of this signal) by then.
+    if (m_playlists && m_playlists->isFeedbackRunning())
+        QMetaObject::invokeMethod(m_playlists, &PlaylistArchiveModel::refreshFeedback, Qt::QueuedConnection);
+    for (auto press = m_presses.begin(); press != m_presses.end();) {
+        const quint32 playlist = press->first;
+        // A mark that no longer tells of the press (taken back when the
+        // controllers answered again, or already unknown) stays as it is.
+        const PlaylistOverrideItem::CommandState state = m_item->commandState(playlist);
+        if (state != PlaylistOverrideItem::CommandSent && state != PlaylistOverrideItem::CommandAnswered &&
+            state != PlaylistOverrideItem::CommandPartlyAnswered) {
+            press = m_presses.erase(press);
+            continue;
+        }
+        if (press->second.reached.erase(key) == 0) {
+            ++press;
+            continue;
+        }
+        if (press->second.reached.empty()) {
+            // None of the controllers that took the press answers now: what
+            // became of it is not known.
+            press = m_presses.erase(press);
+            m_awaited.erase(playlist);
+            m_item->setCommandReach(playlist, QString());
+            m_item->setCommandState(playlist, PlaylistOverrideItem::StateUnknown);
+            continue;
+        }
+        updateReach(playlist);
+        if (state == PlaylistOverrideItem::CommandAnswered)
+            m_item->setCommandState(playlist, PlaylistOverrideItem::CommandPartlyAnswered);
+        ++press;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application_framework/gui/notifications/notification_controller.h"
+#include "forvane/output/node_key.h"
 #include "talvik_core/archive/transponder.h"
 #include "talvik_core/containers/bit_vector.h"
 
@@ -82,6 +83,11 @@ private:
     void restorePageOrder();
     void onNotification(const NotificationId &id);
     void onPlaylistStatesChanged();
+    // A controller's session ended: the presses it took no longer run there.
+    void onControllerGone(const Forvane::NodeKey &key);
+    // The count beside a playlist's mark, from the controllers its last
+    // press still reaches.
+    void updateReach(quint32 playlistId);
 
     NodeController *m_nodeController;
     PlaylistArchiveModel *m_playlists;
@@ -97,4 +103,13 @@ private:
     // buttons say that their state is no longer known.
     bool m_statesKnown = false;
     std::set<quint32> m_reportedRunning;
+    // The last press of each playlist: the controllers it was for, and those
+    // it reached whose session has lasted since (a controller named by two
+    // projects counts twice, as it was sent two commands).
+    struct Press
+    {
+        int meantFor = 0;
+        std::multiset<Forvane::NodeKey> reached;
+    };
+    std::map<quint32, Press> m_presses;
 };

@@ -624,6 +624,86 @@ TEST_F(MediaLibraryWidgetTest, TheImportOffersEveryKindItTakesAndNamesAGifItRefu
     EXPECT_FALSE(shown(*library, 3, clip).data(Item::MediaMissingRole).toBool());
 }
 
+// A GIF among several files is named with its reason as a GIF alone is,
+// beside every other file the import refuses: the user chooses the files
+// together in the dialog (under "All files") and reads each one's reason,
+// whether nothing could be imported or the rest may go on.
+TEST_F(MediaLibraryWidgetTest, EveryFileASeveralFileImportRefusesIsNamedWithItsReason)
+{
+    build();
+    showActive(*library);
+    Talvik::MessageBoxPrompter boxes;
+    const Talvik::ScopedPrompter realBoxes(&boxes);
+    const QString gif = OrvelloTest::makeStillImage(media.path(), QStringLiteral("anim.gif"), 96, 64);
+    ASSERT_FALSE(gif.isEmpty());
+    const QString broken = media.filePath(QStringLiteral("broken.mp4"));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a clip");
+    }
+    const QString good = videoFile(QStringLiteral("good.mp4"));
+    const QString gifReason = QStringLiteral("\u201C%1\u201D is a GIF animation, which cannot be played; convert it "
+                                             "to a video (MP4, say) and import that.")
+                                  .arg(gif);
+    const QString brokenReason =
+        QStringLiteral("\u201C%1\u201D is not a video or still image that can be played.").arg(broken);
+
+    struct Case
+    {
+        const char *name;
+        QStringList files;
+        // The box's text, then what its details say; the clips made.
+        QString text;
+        QString details;
+        int clips;
+    } cases[] = {
+        {"nothing imports",
+         {gif, broken},
+         QStringLiteral("The media clips were not able to be imported.\n") + gifReason + QLatin1Char('\n') +
+             brokenReason,
+         QString(),
+         0},
+        {"the rest goes on",
+         {gif, broken, good},
+         QStringLiteral("Some clips were not able to be imported."),
+         gifReason + QLatin1Char('\n') + brokenReason,
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text;
+        QString details;
+        OrvelloTest::ModalDriver driver;
+        driver.then([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectNameFilter(dialog->nameFilters().value(1));
+            QStringList typed;
+            for (const QString &file : c.files)
+                typed.append(QStringLiteral("\"%1\"").arg(QFileInfo(file).fileName()));
+            dialog->setDirectory(media.path());
+            OrvelloTest::ModalDriver::type(dialog, typed.join(QLatin1Char(' ')));
+            OrvelloTest::ModalDriver::accept(dialog);
+        });
+        driver.then(OrvelloTest::ModalDriver::inspect(
+            [&](QWidget *modal) {
+                auto *box = qobject_cast<QMessageBox *>(modal);
+                ASSERT_NE(box, nullptr);
+                text = box->text();
+                details = box->detailedText();
+            },
+            OrvelloTest::ModalDriver::click(QStringLiteral("OK"))));
+        QTest::mouseClick(button("newButton"), Qt::LeftButton);
+        EXPECT_TRUE(OrvelloTest::waitUntil([&] { return driver.pending() == 0; }));
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(text.toStdString(), c.text.toStdString());
+        EXPECT_EQ(details.toStdString(), c.details.toStdString());
+        EXPECT_EQ(library->currentFilterModel()->rowCount(), c.clips);
+    }
+}
+
 // A file the library holds already (by its content, under any name) is not
 // taken in silently as a second entry no list could tell from the first:
 // the import says so, and the user imports it again under a name of its own

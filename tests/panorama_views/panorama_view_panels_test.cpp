@@ -27,6 +27,7 @@
 #include "talvik_widgets/lists/shrink_wrapped_list_view.h"
 #include "talvik_widgets/popover/popover.h"
 
+#include "orvello_test/screenshot.h"
 #include "orvello_test/settings_scope.h"
 #include "orvello_test/wait_until.h"
 
@@ -37,6 +38,9 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QTranslator>
+#include <QScrollArea>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -365,6 +369,105 @@ TEST_F(PanoramaViewPanelsTest, ThePopoversCreateDuplicateAndDeletePanoramasThatO
     undoStack().undo();
     EXPECT_EQ(view->tabBarModel()->count(), 2) << "undo brings the panorama and its tab back";
     EXPECT_EQ(view->panoramaModel()->rowCount(), 2);
+}
+
+// The New Panorama pop-up takes the keys as soon as it opens: Return at
+// once adds the panorama of the size it offers; typed digits go to the
+// width, Tab leads to the height, and Return adds that size. Each Return
+// closes the pop-up.
+TEST_F(PanoramaViewPanelsTest, ReturnInTheNewPanoramaPopUpAddsAtOnce)
+{
+    activate();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QToolButton *newButton = toolButton("newPanoramaAction");
+    ASSERT_NE(newButton, nullptr);
+    NewPanoramaWidget *form = view->newPanoramaWidget();
+    const auto sizes = [] {
+        std::vector<QSize> found;
+        for (const quint32 id : panoramaIds())
+            found.push_back(Archive::ConstObjectPtr<Panorama>(Archive::getObject(Panorama::arrayId, id))->getSize());
+        return found;
+    };
+
+    QTest::mouseClick(newButton, Qt::LeftButton);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return form->isVisible(); }));
+    OrvelloTest::keepScreenshot(*window, QStringLiteral("new_panorama_popover_opened"), window->size());
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(sizes(), std::vector<QSize>{QSize(1920, 1080)});
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return !form->isVisible(); }));
+
+    QTest::mouseClick(newButton, Qt::LeftButton);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return form->isVisible(); }));
+    // Typed into the window, as the keyboard does: the key goes wherever the
+    // focus is.
+    const auto type = [&](const char *text) {
+        for (const char *key = text; *key; ++key)
+            QTest::keyClick(window->windowHandle(), *key);
+    };
+    type("1280");
+    QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+    type("720");
+    OrvelloTest::keepScreenshot(*window, QStringLiteral("new_panorama_popover_typed"), window->size());
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(sizes(), (std::vector<QSize>{QSize(1920, 1080), QSize(1280, 720)}));
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return !form->isVisible(); }));
+}
+
+// "No item selected" stands whole in the properties pane in every language,
+// with the page as narrow as a 1024 pixel screen leaves it.
+TEST_F(PanoramaViewPanelsTest, NoItemSelectedStandsWholeInEveryLanguage)
+{
+    activate();
+    // The page as a maximised window on a 1024 x 768 screen holds it, the
+    // media library below the properties at its least height.
+    view->resize(1024, 600);
+    auto *label = view->findChild<QLabel *>(QStringLiteral("noItemSelectedLabel"));
+    ASSERT_NE(label, nullptr);
+    struct Language : QTranslator
+    {
+        QString text;
+        QString translate(const char *context, const char *source, const char *, int) const override
+        {
+            return QByteArray(context) == "PanoramaViewWidget" && QByteArray(source) == "No item selected" ? text
+                                                                                                           : QString();
+        }
+        bool isEmpty() const override { return false; }
+    };
+    int shots = 0;
+    for (const char *text :
+         {"No item selected", "Aucun élément sélectionné", "項目が選択されていません", "未选择项目"}) {
+        SCOPED_TRACE(text);
+        Language language;
+        language.text = QString::fromUtf8(text);
+        QCoreApplication::installTranslator(&language);
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(view.get(), &change);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(label->text(), language.text);
+        ASSERT_TRUE(label->isVisible());
+        // Whole: as wide as its longest line and as tall as its lines, and
+        // inside what its pane shows.
+        const QFontMetrics metrics(label->font());
+        const QRect needed =
+            metrics.boundingRect(label->contentsRect(), Qt::AlignCenter | Qt::TextWordWrap, label->text());
+        EXPECT_LE(needed.width(), label->contentsRect().width()) << "the label is " << label->width() << " wide";
+        EXPECT_LE(needed.height(), label->contentsRect().height()) << "the label is " << label->height() << " tall";
+        auto *pane = view->findChild<QScrollArea *>(QStringLiteral("panoramaPropertiesScroll"));
+        ASSERT_NE(pane, nullptr);
+        // The lines as the label draws them, centred in it, where the pane
+        // shows them.
+        const QRect lines = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, needed.size(), label->contentsRect());
+        const QRect shown(label->mapTo(pane->viewport(), lines.topLeft()), lines.size());
+        EXPECT_TRUE(pane->viewport()->rect().contains(shown))
+            << "drawn at " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height()
+            << " in a pane of " << pane->viewport()->width() << "x" << pane->viewport()->height();
+        OrvelloTest::keepScreenshot(*view, QStringLiteral("panorama_no_item_selected_%1").arg(++shots), view->size());
+        QCoreApplication::removeTranslator(&language);
+    }
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(view.get(), &change);
 }
 
 TEST_F(PanoramaViewPanelsTest, APanoramaPickedInTheListBecomesTheCurrentTab)

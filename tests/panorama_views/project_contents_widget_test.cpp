@@ -11,8 +11,12 @@
 #include <QSignalSpy>
 #include <QRegularExpression>
 #include "orvello_test/screenshot.h"
+#include "orvello_test/wait_until.h"
 
 #include <QTest>
+#include <QToolTip>
+#include <QScrollBar>
+#include <QHelpEvent>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTranslator>
@@ -413,19 +417,83 @@ TEST_F(ProjectContentsTest, EveryRowHoldsItsWholeNameInTheNarrowestPanel)
     QCoreApplication::processEvents();
     ASSERT_TRUE(tree->isExpanded(contents.filterModel()->mapFromSource(row({0, 1, 0}))));
     const QAbstractItemModel &shown = *tree->model();
-    int rows = 0;
-    std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
-        for (int r = 0; r < shown.rowCount(parent); ++r) {
-            const QModelIndex index = shown.index(r, 0, parent);
-            ++rows;
-            EXPECT_GE(tree->visualRect(index).width(), tree->sizeHintForIndex(index).width())
-                << "\"" << index.data().toString().toStdString() << "\" is cut in a tree " << tree->viewport()->width()
-                << " pixels wide";
-            walk(index);
-        }
+    // Each row, below the fold too, as wide as it asks to be.
+    const auto expectWhole = [&](const char *step) {
+        SCOPED_TRACE(step);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        int rows = 0;
+        std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+            for (int r = 0; r < shown.rowCount(parent); ++r) {
+                const QModelIndex index = shown.index(r, 0, parent);
+                ++rows;
+                tree->scrollTo(index);
+                EXPECT_GE(tree->visualRect(index).width(), tree->sizeHintForIndex(index).width())
+                    << "\"" << index.data().toString().toStdString() << "\" is cut in a tree "
+                    << tree->viewport()->width() << " pixels wide";
+                walk(index);
+            }
+        };
+        walk(QModelIndex());
+        EXPECT_EQ(rows, 7);
     };
-    walk(QModelIndex());
-    EXPECT_EQ(rows, 7);
+    expectWhole("expanded");
+    // Placed on the panorama, the outputs' rows gain their marks; on another
+    // panorama they show other marks.
+    place(panoramaId, {0, 0}, {640, 360}, 0);
+    place(panoramaId, {640, 0}, {640, 360}, 1);
+    expectWhole("placed");
+    place(otherPanoramaId, {0, 0}, {640, 360}, 1);
+    setCurrentPanorama(otherPanoramaId);
+    expectWhole("another panorama current");
+    // The rows' names change with the language, and the column with them:
+    // longer words, then the shorter ones again.
+    struct Longer : QTranslator
+    {
+        QString translate(const char *context, const char *source, const char *, int) const override
+        {
+            static const std::map<std::pair<QByteArray, QByteArray>, QString> texts = {
+                {{"QObject", "Primary"}, QStringLiteral("Principale de la façade nord")},
+                {{"QObject", "Secondary"}, QStringLiteral("Secondaire de la façade sud")},
+                {{"ProjectContentsWidget", "Pixel Matrices"}, QStringLiteral("Matrices de pixels de la façade")},
+            };
+            const auto found = texts.find({QByteArray(context), QByteArray(source)});
+            return found == texts.end() ? QString() : found->second;
+        }
+        bool isEmpty() const override { return false; }
+    } longer;
+    QCoreApplication::installTranslator(&longer);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&contents, &change);
+    ASSERT_TRUE(mainOutputRow().data().toString().endsWith(QStringLiteral("façade nord")));
+    expectWhole("longer words");
+    QCoreApplication::removeTranslator(&longer);
+    QCoreApplication::sendEvent(&contents, &change);
+    expectWhole("the first words again");
+
+    // A name the narrow panel shows only in part is told whole by its tool
+    // tip where the pointer rests on it; a row shown whole has none.
+    tree->horizontalScrollBar()->setValue(0);
+    const auto restOn = [&](const QModelIndex &row) {
+        QToolTip::hideText();
+        EXPECT_TRUE(OrvelloTest::waitUntil([] { return !QToolTip::isVisible(); }));
+        const QModelIndex index = contents.filterModel()->mapFromSource(row);
+        tree->scrollTo(index);
+        tree->horizontalScrollBar()->setValue(0);
+        const QPoint at(tree->visualRect(index).left() + 8, tree->visualRect(index).center().y());
+        QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(tree->viewport(), &help);
+        QCoreApplication::processEvents();
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const QString side = sideOutputRow().data().toString();
+    ASSERT_GT(tree->sizeHintForIndex(contents.filterModel()->mapFromSource(sideOutputRow())).width() +
+                  tree->visualRect(contents.filterModel()->mapFromSource(sideOutputRow())).left(),
+              tree->viewport()->width())
+        << "the panel shows all of it";
+    EXPECT_EQ(restOn(sideOutputRow()), side);
+    EXPECT_EQ(restOn(matrixRow()), QString());
+    QToolTip::hideText();
     OrvelloTest::keepScreenshot(*window, QStringLiteral("project_contents_narrowest"), window->size());
 }
 

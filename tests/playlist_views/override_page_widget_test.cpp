@@ -155,6 +155,21 @@ ReceivedCommand readCommand(const QByteArray &frame)
 
 constexpr quint16 playlistCommandType = 0x0037;
 
+// An item of the page by its object name, among the visual children: the
+// buttons' items belong to the grid's delegates, not to the page's root.
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 // A button's picture of one colour, 50 by 50, as a user would choose one.
 bool savePicture(const QString &path, const QColor &colour)
 {
@@ -1017,8 +1032,9 @@ TEST_F(OverridePage, TheButtonsFollowTheControllersThroughAnOfflineSpell)
     sim.options().refuseSessions = true;
     sim.dropConnections();
     ASSERT_TRUE(OrvelloTest::waitUntil([&] { return !network.isReady(key); }));
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return state() == PlaylistOverrideItem::StateUnknown; }));
-    EXPECT_FALSE(shown(PlaylistArchiveModel::RunningRole).toBool());
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] {
+        return state() == PlaylistOverrideItem::StateUnknown && !shown(PlaylistArchiveModel::RunningRole).toBool();
+    }));
     EXPECT_TRUE(shown(PlaylistArchiveModel::PlayPositionRole).toString().isEmpty()) << "no clock counts on";
     EXPECT_FALSE(shown(PlaylistArchiveModel::StateKnownRole).toBool());
 
@@ -1052,4 +1068,128 @@ TEST_F(OverridePage, TheButtonsFollowTheControllersThroughAnOfflineSpell)
         return state() == PlaylistOverrideItem::CommandAnswered && !shown(PlaylistArchiveModel::RunningRole).toBool();
     }));
     EXPECT_TRUE(readCommand(*sim.lastOf(playlistCommandType)).on) << "sent as running: the controller stops it";
+}
+
+// The override's controller has two replications, both online; the press
+// reaches both and is answered. One of them goes offline while the playlist
+// runs: the button says at once that the press now holds on one of the two,
+// as a press that reached only one does, while the other runs it on with its
+// clock. The count stands whole in the mark, dark on its colour.
+TEST_F(OverridePage, AControllerGoingOfflineWhileTheButtonRunsShowsAtOnce)
+{
+    const std::vector<quint32> ids = addPlaylists(1);
+    const QString reporting = QStringLiteral("0171");
+    const QString other = QStringLiteral("0172");
+    std::vector<std::unique_ptr<OrvelloTest::SimController>> sims;
+    QSet<QString> addresses;
+    for (const QString &serial : {reporting, other}) {
+        OrvelloTest::SimOptions options;
+        options.serial = serial;
+        options.reportPlaylists = serial == reporting;
+        auto sim = std::make_unique<OrvelloTest::SimController>(options);
+        const QString address = QStringLiteral("127.0.0.%1").arg(serial.toInt());
+        ASSERT_TRUE(sim->listen(QHostAddress(address)));
+        addresses.insert(QStringLiteral("%1:%2").arg(address).arg(sim->port()));
+        sims.push_back(std::move(sim));
+    }
+    NodeController network;
+    network.setDirectAddresses(addresses);
+    const Forvane::NodeKey reportingKey(Forvane::HardwareType(1), reporting);
+    const Forvane::NodeKey otherKey(Forvane::HardwareType(1), other);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return network.isReady(reportingKey) && network.isReady(otherKey); }));
+    const QUuid project = addProject({reporting, other});
+    PlaylistFeedbackManager::create(&network);
+    const auto destroyManager = qScopeGuard([] { PlaylistFeedbackManager::destroy(); });
+    PlaylistFeedbackManager::instance()->requestFeedback({1, 1, 0}, reportingKey, project, true);
+    makePage(&network);
+    page->resize(1000, 800);
+    page->show();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return root()->width() == 1000 && root()->height() == 800; }));
+    const auto shown = [&](int role) { return page->pageModel()->index(0, 0).data(role); };
+    const auto state = [&] { return page->item()->commandState(ids[0]); };
+
+    QTest::mouseClick(page.get(), Qt::LeftButton, {}, QPoint(125, 100));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] {
+        return state() == PlaylistOverrideItem::CommandAnswered && shown(PlaylistArchiveModel::RunningRole).toBool();
+    }));
+    EXPECT_EQ(sims[1]->countOf(playlistCommandType), 1);
+    EXPECT_EQ(page->item()->commandReach(ids[0]), QString()) << "both took it";
+
+    sims[1]->options().refuseSessions = true;
+    sims[1]->dropConnections();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return !network.isReady(otherKey); }));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return state() == PlaylistOverrideItem::CommandPartlyAnswered; }));
+    EXPECT_EQ(page->item()->commandReach(ids[0]), QStringLiteral("1 of 2"));
+    EXPECT_TRUE(shown(PlaylistArchiveModel::RunningRole).toBool()) << "the other runs it on";
+    EXPECT_FALSE(shown(PlaylistArchiveModel::PlayPositionRole).toString().isEmpty());
+
+    auto *count = findItem(root(), QStringLiteral("commandReach"));
+    ASSERT_NE(count, nullptr);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return count->isVisible(); }));
+    EXPECT_EQ(count->property("text").toString(), QStringLiteral("1 of 2"));
+    EXPECT_FALSE(count->property("truncated").toBool());
+    // Gold with the count in black inside it, where the mark is drawn.
+    const QRectF mark = count->parentItem()->mapRectToScene(QRectF(QPointF(0, 0), count->parentItem()->size()));
+    const auto markShowsTheCount = [&] {
+        const QImage drawn = page->grabFramebuffer();
+        bool gold = false;
+        bool dark = false;
+        for (int y = int(mark.top()); y < int(mark.bottom()) && y < drawn.height(); ++y) {
+            for (int x = int(mark.left()); x < int(mark.right()) && x < drawn.width(); ++x) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                gold = gold || pixel == QColor(QStringLiteral("gold"));
+                dark = dark || pixel.lightness() < 60;
+            }
+        }
+        return gold && dark;
+    };
+    EXPECT_TRUE(OrvelloTest::waitUntil(markShowsTheCount));
+    QDir().mkpath(OrvelloTest::screenshotDirectory());
+    EXPECT_TRUE(page->grabFramebuffer().save(
+        QDir(OrvelloTest::screenshotDirectory()).filePath(QStringLiteral("override_controller_went_offline.png"))));
+}
+
+// The count stands whole in its mark, inside the button, in every language's
+// form and at the page's font sizes, on small buttons too.
+TEST_F(OverridePage, TheCountOfAPartialPressFitsItsMarkWhole)
+{
+    const std::vector<quint32> ids = addPlaylists(1);
+    ASSERT_NO_FATAL_FAILURE(makePage());
+    page->resize(1000, 800);
+    page->show();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return root()->width() == 1000 && root()->height() == 800; }));
+    const struct
+    {
+        const char *reach;
+        int fontSize;
+        int rows;
+        int columns;
+    } cases[] = {
+        {"1 of 2", 15, 3, 4}, {"1 sur 2", 15, 3, 4},   {"1 / 2", 15, 3, 4}, {"12 of 16", 8, 3, 4},
+        {"1 of 2", 30, 3, 4}, {"11 sur 12", 15, 6, 8}, {"1 / 2", 20, 6, 8},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.reach << " at " << c.fontSize << " pt, " << c.rows << "x" << c.columns);
+        page->item()->setFontSize(c.fontSize);
+        page->item()->setRowCount(c.rows);
+        page->item()->setColumnCount(c.columns);
+        page->item()->setCommandState(ids[0], PlaylistOverrideItem::CommandPartlyAnswered);
+        page->item()->setCommandReach(ids[0], QString::fromUtf8(c.reach));
+        QQuickItem *count = nullptr;
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] {
+            count = findItem(root(), QStringLiteral("commandReach"));
+            return count && count->isVisible() && count->property("text").toString() == QString::fromUtf8(c.reach);
+        }));
+        QQuickItem *mark = count->parentItem();
+        EXPECT_FALSE(count->property("truncated").toBool());
+        EXPECT_GE(count->width(), count->implicitWidth());
+        const QRectF text = count->mapRectToItem(mark, QRectF(QPointF(0, 0), count->size()));
+        EXPECT_TRUE(QRectF(QPointF(0, 0), mark->size()).contains(text))
+            << "the count spills out of its mark: " << text.width() << " in " << mark->width();
+        // The button is the mark's content item's parent.
+        QQuickItem *button = mark->parentItem()->parentItem();
+        const QRectF inButton = mark->mapRectToItem(button, QRectF(QPointF(0, 0), mark->size()));
+        EXPECT_TRUE(QRectF(QPointF(0, 0), button->size()).contains(inButton))
+            << "the mark spills out of its button: " << inButton.right() << " of " << button->width();
+    }
 }

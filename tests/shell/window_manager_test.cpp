@@ -4,6 +4,10 @@
 // xvfb-run; without a window manager (the other runs of this program) there
 // is no frame to look at and the tests skip.
 #include "shell_application.h"
+#include "playlist_views/playlist_list_view.h"
+#include "kiv/playlist.h"
+#include "shell_views_kit/object_edit_request_event.h"
+#include "shell/gui/view_kinds.h"
 
 #include "orvello_test/modal_driver.h"
 #include "orvello_test/screenshot.h"
@@ -438,6 +442,61 @@ TEST_F(UnderAWindowManager, ThePasswordFieldHasTheFocusWhenTheLoginComesFromTheL
     if (app().launchDialog())
         app().launchDialog()->reject();
     window = OrvelloGui::instance()->primaryWindow();
+}
+
+// A playlist editor opened from the Schedule page's list, as the user opens
+// it (the row chosen, Return), comes up over its main window with its frame
+// on the screen; the second one too, after the first was closed, and one
+// asked for from another page, while the Schedule page is in no window.
+TEST_F(UnderAWindowManager, EachPlaylistEditorOpensOverItsWindowWithItsTitleBarOnTheScreen)
+{
+    OrvelloGui &gui = *OrvelloGui::instance();
+    gui.tabBar(window)->selectTab(scheduleViewKind);
+    QCoreApplication::processEvents();
+    auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui.scheduleView());
+    ASSERT_NE(schedule, nullptr);
+    PlaylistView *list = schedule->playlistPanel()->view();
+    ASSERT_NE(list, nullptr);
+    list->newPlaylist();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return list->model() && list->model()->rowCount() == 1; }));
+    const QModelIndex row = list->model()->index(0, 0);
+    const quint32 playlistId = row.data(257).toUInt();
+
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(testing::Message() << "opening " << opening);
+        OrvelloTest::ModalDriver driver;
+        bool seen = false;
+        driver.then([&](QWidget *modal) {
+            const auto closeIt = qScopeGuard([box = QPointer<QWidget>(modal)] {
+                if (box && box->isVisible())
+                    OrvelloTest::ModalDriver::reject()(box);
+            });
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+            EXPECT_TRUE(OrvelloTest::waitUntil([&] { return framedInsideTheScreen(modal); }, 10000)) << describe(modal);
+            // Over the window it belongs to: centred on it, where it fits.
+            const QPoint offset = modal->frameGeometry().center() - window->frameGeometry().center();
+            EXPECT_LE(offset.manhattanLength(), 40) << describe(modal) << "; its window " << describe(window);
+            keepScreen(QStringLiteral("playlist_editor_%1_under_a_window_manager").arg(opening));
+            seen = true;
+        });
+        if (opening == 1) {
+            gui.tabBar(window)->selectTab(controllersViewKind);
+            QCoreApplication::processEvents();
+            ASSERT_FALSE(schedule->isVisible());
+            QCoreApplication::postEvent(QCoreApplication::instance(),
+                                        new ObjectEditRequestEvent(Kiv::Playlist::arrayId, playlistId));
+        } else {
+            gui.tabBar(window)->selectTab(scheduleViewKind);
+            QCoreApplication::processEvents();
+            const QModelIndex shown = list->model()->index(0, 0);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(shown).center());
+            ASSERT_TRUE(list->selectionModel()->isSelected(shown));
+            QTest::keyClick(list, Qt::Key_Return);
+        }
+        EXPECT_TRUE(
+            OrvelloTest::waitUntil([&] { return driver.pending() == 0u && !QApplication::activeModalWidget(); }));
+        EXPECT_TRUE(seen);
+    }
 }
 
 } // namespace

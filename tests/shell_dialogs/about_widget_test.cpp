@@ -13,6 +13,7 @@
 #include <QPalette>
 #include <QStyleFactory>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTextBrowser>
 
 #include <gtest/gtest.h>
@@ -204,6 +205,43 @@ TEST(HelpPage, WithoutABrowserThePageOpensInAWindowOfItsOwn)
         windows += widget->objectName() == QStringLiteral("HelpWindow") ? 1 : 0;
     EXPECT_EQ(windows, 1);
     window->close();
+}
+
+// The page says what the program does: the feedback form, which sends only
+// in a copy built with the settings for it, and the two kinds of login,
+// under the texts of the program's own menus and buttons.
+TEST(HelpPage, SaysWhatFeedbackAndTheLoginsDo)
+{
+    const QUrl url = openHelpPage();
+    ASSERT_TRUE(url.isLocalFile());
+    QDialog *window = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("HelpWindow") && widget->isVisible())
+            window = qobject_cast<QDialog *>(widget);
+    ASSERT_NE(window, nullptr);
+    const auto closeWindow = qScopeGuard([window] { window->close(); });
+    auto *browser = window->findChild<QTextBrowser *>(QStringLiteral("HelpBrowser"));
+    ASSERT_NE(browser, nullptr);
+    const QString page = browser->toPlainText().simplified();
+    for (const char *said : {
+             // Feedback: a form, an address for the answer, attachments, and
+             // no sending without the build's settings.
+             "Send Feedback opens a form",
+             "e-mail address",
+             "attach files",
+             "built without the settings for sending feedback",
+             // The location's users and their levels.
+             "Security...",
+             "Login...",
+             "Admin",
+             "Schedule",
+             "Override",
+             // The controllers' own logins, which the location keeps.
+             "select the controller and press Login",
+             "remembers the login",
+         })
+        EXPECT_TRUE(page.contains(QString::fromUtf8(said))) << said;
+    EXPECT_FALSE(page.contains(QStringLiteral("Send Feedback sends a message"))) << "the form sends, when it can";
 }
 
 } // namespace

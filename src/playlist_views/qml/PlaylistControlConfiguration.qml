@@ -148,11 +148,14 @@ Rectangle {
                         // What became of the last command: amber while the
                         // controllers have not answered, green once they did,
                         // gold when it reached only some of them (their
-                        // number beside it), red when no controller took it;
+                        // number inside it), red when no controller took it;
                         // grey while the controllers that told the state
-                        // answer no more.
+                        // answer no more. The number is drawn dark on the
+                        // mark's own colour, whatever the button's colours
+                        // and picture, and the mark grows to hold it whole.
                         Rectangle {
                             id: commandMark
+                            objectName: "commandMark"
 
                             readonly property int commandState:
                                 playlistOverrideItem.commandStates[String(model.objectId)] || 0
@@ -163,24 +166,26 @@ Rectangle {
                             anchors.top: parent.top
                             anchors.leftMargin: 5
                             anchors.topMargin: 5
-                            width: 12
-                            height: 12
-                            radius: 6
+                            width: reach === "" ? 12 : Math.max(12, commandReachText.implicitWidth + 10)
+                            height: reach === "" ? 12 : Math.max(12, commandReachText.implicitHeight + 2)
+                            radius: height / 2
                             visible: commandState !== 0 && !playlistOverrideItem.editMode
                                      && !playlistOverrideItem.dragAllowed
                             color: commandState === 1 ? "orange" : commandState === 2 ? "limegreen"
                                  : commandState === 4 ? "gray" : commandState === 5 ? "gold" : "red"
                             border.color: "darkgray"
-                        }
-                        Text {
-                            objectName: "commandReach"
-                            anchors.left: commandMark.right
-                            anchors.verticalCenter: commandMark.verticalCenter
-                            anchors.leftMargin: 4
-                            visible: commandMark.visible && commandMark.reach !== ""
-                            text: commandMark.reach
-                            color: model.textColour
-                            font.pointSize: Math.max(8, playlistOverrideItem.fontSize * 2 / 3)
+
+                            Text {
+                                id: commandReachText
+                                objectName: "commandReach"
+                                anchors.centerIn: parent
+                                visible: commandMark.reach !== ""
+                                text: commandMark.reach
+                                color: "black"
+                                elide: Text.ElideNone
+                                wrapMode: Text.NoWrap
+                                font.pointSize: Math.max(8, playlistOverrideItem.fontSize * 2 / 3)
+                            }
                         }
                         Text {
                             anchors.right: parent.right

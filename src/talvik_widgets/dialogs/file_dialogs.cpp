@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -69,6 +70,34 @@ QString openableStart(const QString &path)
     return nearestExistingFolder(path);
 }
 
+// The files named in the dialog's file name field, as the user sees them
+// there: one name, or several in double quotes; relative names are in the
+// dialog's folder. Empty when the field is empty or the dialog is not Qt's
+// own.
+QStringList namedFiles(const QFileDialog &dialog)
+{
+    const auto *field = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (!field)
+        return {};
+    const QString text = field->text().trimmed();
+    QStringList names;
+    if (!text.contains(QLatin1Char('"'))) {
+        if (!text.isEmpty())
+            names.append(text);
+    } else {
+        const QStringList parts = text.split(QLatin1Char('"'));
+        for (qsizetype i = 1; i < parts.size(); i += 2) {
+            if (!parts[i].isEmpty())
+                names.append(parts[i]);
+        }
+    }
+    const QDir folder = dialog.directory();
+    QStringList files;
+    for (const QString &name : std::as_const(names))
+        files.append(QDir::cleanPath(folder.absoluteFilePath(name)));
+    return files;
+}
+
 // Runs the dialog and gives the chosen files; none when cancelled.
 QStringList runDialog(QFileDialog &dialog, QString *selectedFilter)
 {
@@ -78,6 +107,18 @@ QStringList runDialog(QFileDialog &dialog, QString *selectedFilter)
         return {};
     if (selectedFilter)
         *selectedFilter = dialog.selectedNameFilter();
+    // Qt's dialog answers with the files selected in its list once any is,
+    // and a name typed beside them that the list does not show (hidden by
+    // the name filter, or not listed yet) is left out without a word. The
+    // file name field holds every file the user chose, clicked or typed:
+    // each of them goes to the caller, which says what it makes of each.
+    const QFileDialog::FileMode mode = dialog.fileMode();
+    if (dialog.acceptMode() == QFileDialog::AcceptOpen &&
+        (mode == QFileDialog::ExistingFiles || mode == QFileDialog::ExistingFile)) {
+        const QStringList named = namedFiles(dialog);
+        if (mode == QFileDialog::ExistingFiles ? !named.isEmpty() : named.size() == 1)
+            return named;
+    }
     return dialog.selectedFiles();
 }
 
