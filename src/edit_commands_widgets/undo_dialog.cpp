@@ -6,6 +6,7 @@
 #include "talvik_core/core/log.h"
 #include "talvik_core/core/prompt.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
@@ -29,6 +30,23 @@ UndoDialog::Hooks &installedHooks()
     return hooks;
 }
 
+// The window an editor opens over: its caller's, or, while the caller's page
+// is in no window (an edit asked for from another page, as the issues list's
+// links do), the window the user works in. A dialog of a widget that is not
+// shown opens at the corner of the screen, over nothing it belongs to, and
+// its geometry is remembered there.
+QWidget *ownerWindow(QWidget *caller)
+{
+    if (!caller)
+        return nullptr;
+    QWidget *window = caller->window();
+    if (window->isVisible())
+        return window;
+    if (QWidget *active = QApplication::activeWindow())
+        return active->window();
+    return window;
+}
+
 } // namespace
 
 void UndoDialog::setHooks(Hooks hooks)
@@ -37,8 +55,8 @@ void UndoDialog::setHooks(Hooks hooks)
 }
 
 UndoDialog::UndoDialog(Kiv::MediaMetaDataSource *mediaMetaData, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::CustomizeWindowHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(ownerWindow(parent), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint |
+                                       Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint),
       m_mediaMetaData(mediaMetaData),
       m_buttonRow(new QHBoxLayout),
       m_mainLayout(new QVBoxLayout(this)),

@@ -132,25 +132,6 @@ Kiv::MediaMetaDataSource *PlaylistView::metaData() const
     return source ? source : EditCommands::mediaMetaDataSource();
 }
 
-namespace {
-
-// The window an editor opens over: the one holding the list, or, while the
-// list's page is in no window (an edit asked for from another page, the
-// issues list's say), the window the user works in. A dialog of a widget
-// that is not shown opens at the corner of the screen, over nothing it
-// belongs to, and is remembered there.
-QWidget *dialogWindow(QWidget *home)
-{
-    QWidget *window = home->window();
-    if (window->isVisible())
-        return window;
-    if (QWidget *active = QApplication::activeWindow())
-        return active->window();
-    return window;
-}
-
-} // namespace
-
 bool PlaylistView::editPlaylist(int playlistId)
 {
     if (m_readOnly || !m_editor)
@@ -162,7 +143,7 @@ bool PlaylistView::editPlaylist(int playlistId)
     PlaylistEditorWidget *editor = m_editor;
     bool shown = false;
     {
-        UndoDialog dialog(metaData(), dialogWindow(home));
+        UndoDialog dialog(metaData(), home);
         dialog.setContentWidget(editor);
         editor->setDialogUndoController(&dialog.controller());
         if (playlistId != DialogUndoController::newObjectId || dialog.controller().createPlaylist()) {

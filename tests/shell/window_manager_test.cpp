@@ -499,4 +499,44 @@ TEST_F(UnderAWindowManager, EachPlaylistEditorOpensOverItsWindowWithItsTitleBarO
     }
 }
 
+// An event editor asked for from another page (the issues list's link does
+// so) while the Schedule page is in no window: it comes up over the window
+// the user works in, not at the screen's corner, twice in a row.
+TEST_F(UnderAWindowManager, AnEventEditorAskedForFromAnotherPageOpensOverTheWindow)
+{
+    VersionedSettings::instance().removeGroup(QStringLiteral("Geometry/") + UndoDialog::geometryName());
+    const auto forget = qScopeGuard(
+        [] { VersionedSettings::instance().removeGroup(QStringLiteral("Geometry/") + UndoDialog::geometryName()); });
+    const quint32 eventId = addWeeklyEvent(QDate(2026, 6, 15));
+    ASSERT_NE(eventId, Archive::noObjectId);
+    OrvelloGui &gui = *OrvelloGui::instance();
+    gui.tabBar(window)->selectTab(controllersViewKind);
+    QCoreApplication::processEvents();
+    auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui.scheduleView());
+    ASSERT_NE(schedule, nullptr);
+    ASSERT_FALSE(schedule->isVisible());
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(testing::Message() << "opening " << opening);
+        OrvelloTest::ModalDriver driver;
+        bool seen = false;
+        driver.then([&](QWidget *modal) {
+            const auto closeIt = qScopeGuard([box = QPointer<QWidget>(modal)] {
+                if (box && box->isVisible())
+                    OrvelloTest::ModalDriver::reject()(box);
+            });
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+            EXPECT_TRUE(OrvelloTest::waitUntil([&] { return framedInsideTheScreen(modal); }, 10000)) << describe(modal);
+            const QPoint offset = modal->frameGeometry().center() - window->frameGeometry().center();
+            EXPECT_LE(offset.manhattanLength(), 40) << describe(modal) << "; its window " << describe(window);
+            keepScreen(QStringLiteral("event_editor_from_another_page_%1").arg(opening));
+            seen = true;
+        });
+        QCoreApplication::postEvent(QCoreApplication::instance(),
+                                    new ObjectEditRequestEvent(Scheduling::Event::arrayId, eventId));
+        EXPECT_TRUE(
+            OrvelloTest::waitUntil([&] { return driver.pending() == 0u && !QApplication::activeModalWidget(); }));
+        EXPECT_TRUE(seen);
+    }
+}
+
 } // namespace
