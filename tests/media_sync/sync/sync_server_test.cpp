@@ -2430,6 +2430,41 @@ TEST_F(SyncRequestFrontTest, OneAddressHoldsAtMostItsShareOfTheConnections)
     EXPECT_EQ(bodyOf(other), QByteArray("small-bytes"));
 }
 
+// Past its share of the connections (the bound divided by the admitted
+// addresses) an address makes room of its own before the bound is near: its
+// connection idle longest goes, the other address's is kept, and the
+// address never holds more than its share.
+TEST_F(SyncRequestFrontTest, PastItsShareAnAddressMakesRoomOfItsOwn)
+{
+    ASSERT_TRUE(back.isListening());
+    // A bound of 32 over two addresses: 16 each.
+    const quint16 port =
+        start(2, 32, {QHostAddress(QStringLiteral("127.0.0.3")), QHostAddress(QStringLiteral("127.0.0.4"))});
+    ASSERT_NE(port, 0);
+    const RawClient other(port, "127.0.0.4");
+    ASSERT_TRUE(other.send("GET /small HTTP/1.1\r\nX-Slow: "));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return front.waitingCount() == 1; }, 30000));
+    std::vector<RawClient> own;
+    for (int i = 0; i < 16; ++i) {
+        own.emplace_back(port, "127.0.0.3");
+        ASSERT_TRUE(own.back().send("GET /small HTTP/1.1\r\nX-Slow: "));
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return front.waitingCount() == i + 2; }, 30000));
+    }
+    // The later ones move again; the first stays idle longest.
+    for (std::size_t i = 1; i < own.size(); ++i)
+        ASSERT_TRUE(own[i].send("x"));
+    own.emplace_back(port, "127.0.0.3");
+    ASSERT_TRUE(own.back().send("GET /small HTTP/1.1\r\nX-Slow: "));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return heardFrom(own.front()); }, 30000))
+        << "the address held more than its share";
+    EXPECT_EQ(front.connectionCount(), 17);
+    for (std::size_t i = 1; i < own.size(); ++i)
+        EXPECT_FALSE(heardFrom(own[i])) << i;
+    EXPECT_FALSE(heardFrom(other));
+    ASSERT_TRUE(other.send("x\r\n\r\n"));
+    EXPECT_EQ(bodyOf(other), QByteArray("small-bytes"));
+}
+
 } // namespace
 
 namespace {
