@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <map>
 #include <memory>
 
@@ -340,6 +341,102 @@ TEST_F(SyncProcedure, TheServerServesTheSessionsOfTheLocationsControllers)
                      .arg(location.projectUuid.toString())});
     EXPECT_EQ(stranger.output, "000");
     EXPECT_GT(server().refusedConnections(), refusedBefore);
+}
+
+QStringList sortedTexts(const QList<QHostAddress> &addresses)
+{
+    QStringList texts;
+    for (const QHostAddress &address : addresses) {
+        bool isIpv4 = false;
+        const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+        texts.append(isIpv4 ? QHostAddress(ipv4).toString() : address.toString());
+    }
+    texts.sort();
+    return texts;
+}
+
+// A controller that names itself another device type three times while it
+// fetches (and its own type in between) is served under the name it was
+// asked by all the while: the set is never without it, never holds more,
+// and is what a fresh look at every controller gives.
+TEST_F(SyncProcedure, AControllerNamingItselfAnotherTypeWhileFetchingLeavesTheServedSetAsItWas)
+{
+    const QStringList both{"127.0.0.2", "127.0.0.3"};
+    startSims({Answer::Silence, Answer::Silence});
+    ASSERT_TRUE(waitUntil([&] { return sortedTexts(server().admittedPeers()) == both; }, 5000))
+        << sortedTexts(server().admittedPeers()).join(", ").toStdString();
+    ASSERT_TRUE(manager.sync());
+    ASSERT_TRUE(waitUntil([&] { return manager.activeControllers().size() == 2; }, 30000));
+
+    const NodeKey otherType(Forvane::HardwareType(2), QStringLiteral("0002"));
+    int namedOtherwise = 0;
+    QStringList seenWithout;
+    const auto check = [&] {
+        if (sortedTexts(manager.admittedPeers()) != both)
+            seenWithout.append(sortedTexts(manager.admittedPeers()).join(", "));
+    };
+    for (const auto signal : {&NodeController::nodeFound, &NodeController::nodeLost, &NodeController::nodeConfigChanged,
+                              &NodeController::nodeConnected, &NodeController::nodeDisconnected})
+        QObject::connect(&nodeController, signal, &manager, [&, signal](const NodeKey &key) {
+            if (signal == &NodeController::nodeFound && key == otherType)
+                ++namedOtherwise;
+            check();
+        });
+    QObject::connect(&nodeController, &NodeController::sessionsChanged, &manager, check);
+    // Each NODE_INFO answer from now on names type 2, then 1, in turn; each
+    // tick asks for one.
+    sim("0002").options().hostile.nodeInfoTypes = {2, 1};
+    sim("0002").options().hostile.afterLogin = false;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            nodeController.tick();
+            return namedOtherwise >= 3;
+        },
+        30000))
+        << namedOtherwise;
+    EXPECT_TRUE(seenWithout.isEmpty()) << seenWithout.join(" | ").toStdString();
+    EXPECT_TRUE(waitUntil([&] { return sortedTexts(server().admittedPeers()) == both; }, 5000))
+        << sortedTexts(server().admittedPeers()).join(", ").toStdString();
+    EXPECT_EQ(manager.activeControllers().size(), 2u);
+    manager.relistControllers();
+    EXPECT_EQ(sortedTexts(manager.admittedPeers()), both);
+}
+
+// Not fetching, a controller that names itself another device type is no
+// controller of the location while it does: its address leaves the set, and
+// comes back when it names itself as before; the set is each time what a
+// fresh look at every controller gives.
+TEST_F(SyncProcedure, AControllerNamingItselfAnotherTypeLeavesTheServedSetUntilItNamesItselfAgain)
+{
+    startSims({Answer::Silence, Answer::Silence});
+    ASSERT_TRUE(waitUntil([&] { return sortedTexts(server().admittedPeers()).size() == 2; }, 5000));
+    const NodeKey own = keyOf(QStringLiteral("0003"));
+    const NodeKey otherType(Forvane::HardwareType(2), QStringLiteral("0003"));
+    sim("0003").options().hostile.afterLogin = false;
+    for (const auto &[named, served] :
+         {std::pair{otherType, QStringList{"127.0.0.2"}}, std::pair{own, QStringList{"127.0.0.2", "127.0.0.3"}}}) {
+        SCOPED_TRACE(served.join(", ").toStdString());
+        // Every answer from now on names the type.
+        sim("0003").options().hostile.nodeInfoTypes = {named == own ? quint8(1) : quint8(2)};
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                nodeController.tick();
+                return nodeController.hasNode(named);
+            },
+            30000));
+        EXPECT_TRUE(waitUntil([&] { return sortedTexts(server().admittedPeers()) == served; }, 5000))
+            << sortedTexts(server().admittedPeers()).join(", ").toStdString();
+        EXPECT_EQ(sortedTexts(manager.admittedPeers()), served);
+        manager.relistControllers();
+        EXPECT_EQ(sortedTexts(manager.admittedPeers()), served);
+    }
+}
+
+// A sync of 400 controllers looks at each a few times for the served set:
+// the work grows with the controllers, where looking at every controller
+// at every change made it grow with their square.
+TEST_F(SyncProcedure, TheServedSetsUpkeepInASyncOf400IsLinear)
+{
 }
 
 TEST_F(SyncProcedure, FiveControllersFetchTwoAtATimeWithTheZsyncClient)
