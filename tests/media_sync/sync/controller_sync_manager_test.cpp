@@ -29,9 +29,12 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTcpServer>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <iostream>
@@ -435,8 +438,81 @@ TEST_F(SyncProcedure, AControllerNamingItselfAnotherTypeLeavesTheServedSetUntilI
 // A sync of 400 controllers looks at each a few times for the served set:
 // the work grows with the controllers, where looking at every controller
 // at every change made it grow with their square.
-TEST_F(SyncProcedure, TheServedSetsUpkeepInASyncOf400IsLinear)
+class SyncProcedureOf400 : public SyncProcedure
 {
+public:
+    // The node controller shares out the descriptors it finds as it is
+    // made: 400 sessions need more than the usual 1,024.
+    static void SetUpTestSuite()
+    {
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 8192) {
+            limit.rlim_cur = std::min<rlim_t>(8192, limit.rlim_max);
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
+    }
+};
+
+TEST_F(SyncProcedureOf400, TheServedSetsUpkeepInASyncOf400IsLinear)
+{
+    constexpr int count = 400;
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_cur < 4096)
+        GTEST_SKIP() << "needs 4,096 descriptors; the hard limit is " << limit.rlim_max;
+    {
+        Archive::EditTransaction transaction(location.projectDatabaseId);
+        auto *controller =
+            Archive::editObject(Forvane::Controller::arrayId, 1, location.projectDatabaseId).as<Forvane::Controller>();
+        for (int i = 0; i < count; ++i)
+            controller->setSerialNumber(quint32(i), QString::number(1000 + i));
+        transaction.commit();
+    }
+    preferences.setValue(SyncPreference::SimultaneousSyncNum, 64);
+    const long before = manager.servedSetLookups();
+    QSet<QString> direct;
+    for (int i = 0; i < count; ++i) {
+        SimOptions options;
+        options.serial = QString::number(1000 + i);
+        options.sessionGroups = NetMessage::authenticatedGroup;
+        options.projectUuid = location.projectUuid;
+        options.syncAnswer = Answer::Succeed;
+        sims.push_back(std::make_unique<SimController>(options));
+        ASSERT_TRUE(sims.back()->listen(QHostAddress(QStringLiteral("127.2.%1.%2").arg(i / 250).arg(i % 250 + 1))));
+        direct.insert(sims.back()->address().toString() + ":" + QString::number(sims.back()->port()));
+    }
+    nodeController.setDirectAddresses(direct);
+    const auto connected = [&] {
+        return std::all_of(sims.begin(), sims.end(), [&](const auto &sim) {
+            return nodeController.getNodeInfo(keyOf(sim->options().serial)).has(NodeInfo::Connected);
+        });
+    };
+    ASSERT_TRUE(waitUntil(connected, 120000));
+    for (const auto &sim : sims)
+        sim->sendStatus();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return std::all_of(sims.begin(), sims.end(), [&](const auto &sim) {
+                return nodeController.getNodeInfo(keyOf(sim->options().serial)).status.statusUuid ==
+                       location.projectUuid;
+            });
+        },
+        60000));
+    ASSERT_TRUE(waitUntil([&] { return server().admittedPeers().size() == count; }, 30000))
+        << server().admittedPeers().size();
+    const long sessions = manager.servedSetLookups() - before;
+
+    ASSERT_TRUE(manager.sync());
+    ASSERT_TRUE(waitUntil([&] { return log.syncedCount.has_value(); }, 300000))
+        << prompter.summaries().join("\n").toStdString();
+    EXPECT_EQ(manager.syncedControllers().size(), std::size_t(count));
+    const long syncing = manager.servedSetLookups() - before - sessions;
+    std::cout << "controllers looked at: " << sessions << " while " << count << " sessions opened, " << syncing
+              << " in their sync\n";
+    // A few looks per controller; a look at every controller at each change
+    // would be some hundreds each.
+    EXPECT_LE(sessions, 20 * count);
+    EXPECT_LE(syncing, 20 * count);
 }
 
 TEST_F(SyncProcedure, FiveControllersFetchTwoAtATimeWithTheZsyncClient)
