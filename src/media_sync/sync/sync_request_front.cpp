@@ -1166,8 +1166,12 @@ bool Loop::takeReplyHead(Connection &connection)
     }
     // The rest must be that of the same file, from where the client's bytes
     // stopped; the client hears nothing of its header.
+    // A reply that named no version (one the gate made itself) is taken as
+    // the same file when its range is the one asked for.
     ReplyBody expected = *connection.body;
     expected.first += connection.bodyRead;
+    if (body && expected.version.empty())
+        expected.version = body->version;
     if (!body || *body != expected) {
         logLine(LogLevel::Warning, "sync server: a file changed while it was served; its reply is cut");
         drop(connection, true);
