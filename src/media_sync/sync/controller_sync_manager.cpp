@@ -130,7 +130,8 @@ void ControllerSyncManager::startScheduleTimer()
 
 void ControllerSyncManager::stopScheduleTimer()
 {
-    relistControllers();
+    // The location closes: none of its controllers is served for it now.
+    setLocationControllers({});
     if (!isScheduleTimerRunning())
         return;
     killTimer(m_scheduleTimerId);
@@ -167,10 +168,15 @@ std::set<NodeKey> ControllerSyncManager::locationControllers() const
 
 void ControllerSyncManager::relistControllers()
 {
+    setLocationControllers(locationControllers());
+}
+
+void ControllerSyncManager::setLocationControllers(std::set<NodeKey> keys)
+{
     std::set<NodeKey> before;
     if (m_locationKeys)
         before = *m_locationKeys;
-    m_locationKeys = locationControllers();
+    m_locationKeys = std::move(keys);
     // Those that left the list and those in it now; one that fetches now is
     // looked at as it comes.
     for (const NodeKey &key : before)

@@ -121,7 +121,8 @@ public:
     // one controller that a session signal, a request or the end of a
     // fetch names (with those fetching now when a session opens or ends
     // under another name); the location's controllers are listed when a
-    // location opens or closes, when a sync starts, and at the first need.
+    // location opens, when a sync starts and at the first need, and are
+    // none once it closes.
     void updateAdmittedPeers();
     // The addresses updateAdmittedPeers gives the server.
     QList<QHostAddress> admittedPeers() const;
@@ -180,6 +181,7 @@ private:
     void checkSilence();
     // The location's controllers, or none when it cannot be read.
     std::set<Forvane::NodeKey> locationControllers() const;
+    void setLocationControllers(std::set<Forvane::NodeKey> keys);
     // Looks at one controller for the served set, and at those fetching
     // now; the server is given a changed set once per turn of the event
     // loop.

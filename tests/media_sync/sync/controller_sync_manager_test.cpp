@@ -438,6 +438,21 @@ TEST_F(SyncProcedure, AControllerNamingItselfAnotherTypeLeavesTheServedSetUntilI
 // A sync of 400 controllers looks at each a few times for the served set:
 // the work grows with the controllers, where looking at every controller
 // at every change made it grow with their square.
+// The location's close takes its controllers out of the served set at
+// once, and its open lists them again.
+TEST_F(SyncProcedure, ALocationsCloseAndOpenTakeItsControllersOutAndIn)
+{
+    const QStringList both{"127.0.0.2", "127.0.0.3"};
+    startSims({Answer::Silence, Answer::Silence});
+    ASSERT_TRUE(waitUntil([&] { return sortedTexts(server().admittedPeers()) == both; }, 5000));
+    manager.stopScheduleTimer();
+    EXPECT_TRUE(manager.admittedPeers().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return server().admittedPeers().isEmpty(); }, 5000));
+    manager.startScheduleTimer();
+    EXPECT_EQ(sortedTexts(manager.admittedPeers()), both);
+    EXPECT_TRUE(waitUntil([&] { return sortedTexts(server().admittedPeers()) == both; }, 5000));
+}
+
 class SyncProcedureOf400 : public SyncProcedure
 {
 public:
