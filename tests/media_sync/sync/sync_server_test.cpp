@@ -1915,6 +1915,12 @@ class SyncServerPausedTest : public SyncServerTest, public ::testing::WithParamI
 TEST_P(SyncServerPausedTest, PausedRepliesKeepNoOtherControllerWaiting)
 {
     const auto [pausedCount, controllers] = GetParam();
+    // The front's bound must hold every controller's connections.
+    constexpr rlim_t needed = 4096;
+    const RaiseOpenFiles raised(needed);
+    if (raised.beyondTheHardLimit())
+        GTEST_SKIP() << "needs " << needed << " descriptors; the hard limit is " << raised.hardLimit();
+    ASSERT_TRUE(raised.isSet());
     // As many workers as paused replies.
     preferences.setValue(SyncPreference::SimultaneousSyncNum, pausedCount - 4);
     ASSERT_EQ(SyncServer::workerCount(pausedCount - 4), pausedCount);
