@@ -763,6 +763,15 @@ void ControllerSyncManager::armSchedule()
 
 void ControllerSyncManager::checkSchedule()
 {
+    // A session's login can lapse (its controller says it holds no groups
+    // now) with no signal that names it: the served ones are looked at
+    // again, only they, as they are the ones it could take out.
+    std::vector<NodeKey> served;
+    served.reserve(m_servedBy.size());
+    for (const auto &[key, address] : m_servedBy)
+        served.push_back(key);
+    for (const NodeKey &key : served)
+        refreshServed(key);
     // A coarse timer may skip the very second: the time fires once it has
     // come, as soon as nothing waits or fetches any more.
     if (!m_scheduledAt.isValid() || !dialog() || m_clock() < m_scheduledAt)

@@ -122,7 +122,8 @@ public:
     // fetch names (with those fetching now when a session opens or ends
     // under another name); the location's controllers are listed when a
     // location opens, when a sync starts and at the first need, and are
-    // none once it closes.
+    // none once it closes. A login can lapse with no signal, so the served
+    // ones are looked at again every second while the location is open.
     void updateAdmittedPeers();
     // The addresses updateAdmittedPeers gives the server.
     QList<QHostAddress> admittedPeers() const;

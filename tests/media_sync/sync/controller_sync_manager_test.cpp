@@ -19,6 +19,7 @@
 #include "orvello_test/scripted_prompter.h"
 #include "orvello_test/settings_scope.h"
 #include "orvello_test/sim_controller.h"
+#include "orvello_test/sim_frames.h"
 #include "orvello_test/temp_dir.h"
 #include "orvello_test/wait_until.h"
 
@@ -451,6 +452,23 @@ TEST_F(SyncProcedure, ALocationsCloseAndOpenTakeItsControllersOutAndIn)
     manager.startScheduleTimer();
     EXPECT_EQ(sortedTexts(manager.admittedPeers()), both);
     EXPECT_TRUE(waitUntil([&] { return sortedTexts(server().admittedPeers()) == both; }, 5000));
+}
+
+// A session whose login lapses (its controller says it holds no groups now)
+// leaves the served set, though no signal names it: the set's controllers
+// are looked at again once a second while the location is open.
+TEST_F(SyncProcedure, ASessionWhoseLoginLapsesLeavesTheServedSet)
+{
+    const QStringList both{"127.0.0.2", "127.0.0.3"};
+    startSims({Answer::Silence, Answer::Silence});
+    ASSERT_TRUE(waitUntil([&] { return sortedTexts(server().admittedPeers()) == both; }, 5000));
+    manager.startScheduleTimer();
+    ASSERT_TRUE(nodeController.isAuthenticated(keyOf("0003")));
+    sim("0003").sendFrame(OrvelloTest::SimFrames::authSession(0, 0x5e55));
+    ASSERT_TRUE(waitUntil([&] { return !nodeController.isAuthenticated(keyOf("0003")); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return sortedTexts(server().admittedPeers()) == QStringList{"127.0.0.2"}; }, 10000))
+        << sortedTexts(server().admittedPeers()).join(", ").toStdString();
+    manager.stopScheduleTimer();
 }
 
 class SyncProcedureOf400 : public SyncProcedure
