@@ -258,6 +258,7 @@ std::optional<ReplyBody> replyBody(std::string_view header)
         return std::nullopt;
     std::optional<std::uint64_t> length;
     std::optional<std::string_view> range;
+    std::string_view lastModified;
     ReplyBody body;
     for (const std::string_view line : lines) {
         if (const auto value = fieldValue(line, "Content-Length"))
@@ -266,9 +267,16 @@ std::optional<ReplyBody> replyBody(std::string_view header)
             range = value;
         else if (fieldValue(line, "Transfer-Encoding") || fieldValue(line, "Content-Encoding"))
             return std::nullopt;
-        else if (fieldValue(line, "ETag") || fieldValue(line, "Last-Modified"))
-            body.version.append(line).append("\n");
+        else if (const auto value = fieldValue(line, "ETag"))
+            body.version = *value;
+        else if (const auto value = fieldValue(line, "Last-Modified"); value && lastModified.empty())
+            lastModified = *value;
     }
+    // The tag names the file's version; the web server's Last-Modified of a
+    // file written within the last seconds can be the time of the reply, so
+    // it counts only without a tag.
+    if (body.version.empty() && !lastModified.empty())
+        body.version = "Last-Modified: " + std::string(lastModified);
     if (!length || *length == 0)
         return std::nullopt;
     if (whole) {
