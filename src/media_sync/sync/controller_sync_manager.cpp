@@ -195,10 +195,11 @@ void ControllerSyncManager::refreshServed(const NodeKey &key)
     }
     ++m_servedSetLookups;
     // One that fetches now is served under the name it was asked by, also
-    // while its device names itself otherwise. A discovery reply alone gives
-    // no session and so no address; a controller that asks for a login is
-    // served once logged in.
-    const bool ours = m_locationKeys->count(key) || findTarget(m_active, key) != m_active.end();
+    // while its device names itself otherwise; any other under its own name
+    // only. A discovery reply alone gives no session and so no address; a
+    // controller that asks for a login is served once logged in.
+    const bool ours =
+        findTarget(m_active, key) != m_active.end() || (m_locationKeys->count(key) && m_nodeController.hasNode(key));
     const QHostAddress peer =
         ours && m_nodeController.isAuthenticated(key) ? m_nodeController.sessionPeerAddress(key) : QHostAddress();
     const auto served = m_servedBy.find(key);
