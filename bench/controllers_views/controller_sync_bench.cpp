@@ -267,8 +267,14 @@ void BM_SyncOfControllers(benchmark::State &state)
         meter.start();
         QElapsedTimer deadline;
         deadline.start();
+        // Waits in the event dispatcher between events (processEvents with a
+        // time returns at once when nothing is pending, so the wait spun and
+        // its own turns filled the thread's processor time); the timer only
+        // makes sure the deadline is looked at when nothing else comes.
+        QTimer wake;
+        wake.start(1000);
         while (!site.ended() && deadline.elapsed() < 300000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         OrvelloBench::runUntilIdle();
         state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
         syncing.widen(meter.stop());

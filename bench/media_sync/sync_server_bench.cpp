@@ -203,7 +203,7 @@ private:
 class ServedFolder
 {
 public:
-    explicit ServedFolder(int connections = 0, rlim_t openFilesAtStart = 0)
+    explicit ServedFolder(int connections = 0, rlim_t openFilesAtStart = 0, int simultaneousSyncs = 0)
         : m_enoughDescriptors(enoughDescriptors(connections)),
           m_folders(m_dir.path()),
           m_preferences(QStringLiteral("OrvelloBench"), QStringLiteral("SyncServerBench"), SoftwareVersion())
@@ -214,6 +214,8 @@ public:
             return;
         SyncPreference::addPreferences(m_preferences);
         m_preferences.setValue(SyncPreference::WebServerPort, 0);
+        if (simultaneousSyncs > 0)
+            m_preferences.setValue(SyncPreference::SimultaneousSyncNum, simultaneousSyncs);
         SyncServer &server = SyncServer::instance();
         server.setContentFolders(&m_folders);
         server.setPreferences(&m_preferences);
@@ -995,6 +997,136 @@ void BM_FifthControllerBesideFourSlowOnes(benchmark::State &state)
     state.counters["slow_seconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
+// Of range(1) controllers, those past the first range(0) sync while each of
+// the first holds a worker with a 64 MiB reply it has stopped reading (one
+// request each, as many as the range(2) workers: "SimultaneousSyncNum" is
+// set so), or alone with range(3) 0: each of them, from its own address, fetches its manifest and a 1 MiB
+// clip's control file, and then the real zsync client of each fetches the
+// clip from a copy with 4 KiB changed, all at once. Timed from the pauses'
+// first second; the target is twice the time beside no pause (range(0) 0)
+// at most. "paused_whole" says how many paused replies were still open at
+// the end (none is cut for the others).
+void BM_ControllersBesidePausedReplies(benchmark::State &state)
+{
+    const int pausers = int(state.range(0));
+    const int controllers = int(state.range(1));
+    const int unpaused = controllers - pausers;
+    const int pausedCount = state.range(3) != 0 ? pausers : 0;
+    QTemporaryDir client;
+    // As many workers as paused replies; four of them are the manifests'.
+    const int syncs = std::max(1, int(state.range(2)) - 4);
+    const ServedFolder served{4 * controllers, 0, syncs};
+    if (!served.ready(state))
+        return;
+    const std::string relative = "common/media/clip.bin";
+    QByteArray clip(1024 * 1024, Qt::Uninitialized);
+    quint32 x = 11;
+    for (char &c : clip) {
+        x = x * 1664525u + 1013904223u;
+        c = char(x >> 24);
+    }
+    const QString clipPath = served.write(QString::fromStdString(relative), clip);
+    QByteArray seed = clip;
+    for (int i = 0; i < 4096; ++i)
+        seed[300'000 + i] = char(~seed[300'000 + i]);
+    const QString seedPath = client.filePath(QStringLiteral("seed"));
+    QFile seedFile(seedPath);
+    if (clipPath.isEmpty() || served.write(QStringLiteral("common/huge.bin"), QByteArray(64 << 20, 'h')).isEmpty() ||
+        !seedFile.open(QIODevice::WriteOnly) || seedFile.write(seed) != seed.size() ||
+        !makeZsyncFile(clipPath, QStringLiteral("clip.bin"), {QByteArray::fromStdString(relative)})) {
+        state.SkipWithError("the files cannot be set up");
+        return;
+    }
+    seedFile.close();
+    std::vector<std::string> addresses;
+    for (int i = 0; i < controllers; ++i)
+        addresses.push_back(crowdAddress(i));
+    ServedFolder::admit(addresses);
+
+    // Each paused reply has begun (so it holds a worker) and is read no more.
+    const sockaddr_in target = loopback(served.port());
+    const std::string request = "GET /common/huge.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    std::vector<int> paused;
+    const auto closePaused = [&paused] {
+        for (const int fd : paused)
+            ::close(fd);
+    };
+    for (int i = 0; i < pausedCount; ++i) {
+        const int fd = socketFrom(addresses[std::size_t(i)]);
+        const int small = 4096;
+        if (fd >= 0)
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr *>(&target), sizeof target) != 0 ||
+            ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size())) {
+            if (fd >= 0)
+                ::close(fd);
+            closePaused();
+            state.SkipWithError("a paused controller cannot connect");
+            return;
+        }
+        paused.push_back(fd);
+    }
+    for (const int fd : paused) {
+        pollfd wait{fd, POLLIN, 0};
+        char first[512];
+        if (::poll(&wait, 1, 60000) != 1 || ::recv(fd, first, sizeof first, 0) <= 0) {
+            closePaused();
+            state.SkipWithError("a paused reply did not begin");
+            return;
+        }
+    }
+    if (pausedCount > 0)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    const FrontCpuCounter cpu;
+
+    const std::string manifest = "/{6f1c2a34-5b7d-4e8f-9a01-23456789abcd}/1/sync_manifest";
+    const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(served.port());
+    bool failed = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int j = 0; j < unpaused; ++j) {
+            QFile::remove(client.filePath(QStringLiteral("clip.%1").arg(j)));
+            QFile::remove(client.filePath(QStringLiteral("clip.%1.zsync").arg(j)));
+        }
+        state.ResumeTiming();
+        std::vector<std::unique_ptr<QProcess>> fetches;
+        for (int j = 0; j < unpaused && !failed; ++j) {
+            const std::string &from = addresses[std::size_t(pausers + j)];
+            const QString controlPath = client.filePath(QStringLiteral("clip.%1.zsync").arg(j));
+            const std::optional<std::string> control = bodyOf(served.port(), "/" + relative + ".zsync", from);
+            QFile controlFile(controlPath);
+            failed = !bodyOf(served.port(), manifest, from) || !control || !controlFile.open(QIODevice::WriteOnly) ||
+                     controlFile.write(control->data(), qint64(control->size())) != qint64(control->size());
+            controlFile.close();
+            auto process = std::make_unique<QProcess>();
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ORVELLO_TEST_BIND_SOURCE));
+            environment.insert(QStringLiteral("ORVELLO_TEST_SOURCE_ADDRESS"), QString::fromStdString(from));
+            process->setProcessEnvironment(environment);
+            process->start(QStringLiteral("zsync"),
+                           {QStringLiteral("-q"), QStringLiteral("-i"), seedPath, QStringLiteral("-o"),
+                            client.filePath(QStringLiteral("clip.%1").arg(j)), QStringLiteral("-u"), base,
+                            controlPath});
+            fetches.push_back(std::move(process));
+        }
+        for (std::size_t j = 0; j < fetches.size(); ++j)
+            failed = !fetches[j]->waitForFinished(120000) || fetches[j]->exitCode() != 0 ||
+                     QFileInfo(client.filePath(QStringLiteral("clip.%1").arg(j))).size() != clip.size() || failed;
+        if (failed) {
+            state.SkipWithError("a controller's sync did not fetch its clip");
+            break;
+        }
+    }
+    cpu.report(state);
+    int open = 0;
+    for (const int fd : paused) {
+        pollfd wait{fd, POLLRDHUP, 0};
+        open += ::poll(&wait, 1, 0) == 0 ? 1 : 0;
+    }
+    state.counters["paused_whole"] = open;
+    closePaused();
+}
+
 // A location's close stops the server, often soon after its open started
 // it: the stop must not wait for the web server's idle poll (2 s).
 void BM_StartThenStop(benchmark::State &state)
@@ -1050,6 +1182,14 @@ BENCHMARK(BM_FifthControllerBesideFourSlowOnes)
     ->ArgNames({"MiB"})
     ->Arg(64)
     ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ControllersBesidePausedReplies)
+    ->ArgNames({"pausers", "controllers", "workers", "paused"})
+    ->ArgsProduct({{8}, {10}, {8}, {0, 1}})
+    ->Args({64, 65, 64, 0})
+    ->Args({64, 65, 64, 1})
+    ->MinTime(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_StartThenStop)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -74,14 +74,17 @@ ControllerSyncManager::ControllerSyncManager(NodeController &nodeController, Pre
     m_admissionTimer.setSingleShot(true);
     m_admissionTimer.setInterval(0);
     connect(&m_admissionTimer, &QTimer::timeout, this, &ControllerSyncManager::updateAdmittedPeers);
-    const auto sessionsChanged = [this] { m_admissionTimer.start(); };
-    connect(&m_nodeController, &NodeController::sessionsChanged, this, sessionsChanged);
-    connect(&m_nodeController, &NodeController::nodeConnected, this, sessionsChanged);
-    connect(&m_nodeController, &NodeController::nodeLost, this, sessionsChanged);
-    connect(&m_nodeController, &NodeController::nodeFound, this, sessionsChanged);
-    connect(&m_nodeController, &NodeController::nodeConfigChanged, this, sessionsChanged);
-    connect(&m_nodeController, &NodeController::nodeAuthenticated, this, sessionsChanged);
-    connect(&m_nodeController, &NodeController::nodeUnauthenticated, this, sessionsChanged);
+    // Each signal names the one controller it changed; a session that opens
+    // or ends under another name may be one of those fetching now.
+    const auto changed = [this](const NodeKey &key) { refreshServed(key); };
+    connect(&m_nodeController, &NodeController::sessionsChanged, this, &ControllerSyncManager::refreshActiveServed);
+    connect(&m_nodeController, &NodeController::nodeConnected, this, changed);
+    connect(&m_nodeController, &NodeController::nodeDisconnected, this, changed);
+    connect(&m_nodeController, &NodeController::nodeLost, this, changed);
+    connect(&m_nodeController, &NodeController::nodeFound, this, changed);
+    connect(&m_nodeController, &NodeController::nodeConfigChanged, this, changed);
+    connect(&m_nodeController, &NodeController::nodeAuthenticated, this, changed);
+    connect(&m_nodeController, &NodeController::nodeUnauthenticated, this, changed);
     setSilenceTimeout(defaultSilenceTimeoutMs);
     // The stored choice holds from the start: a later tick of the same box
     // stores nothing new and so tells nobody.
@@ -118,6 +121,8 @@ ControllerSyncDialog *ControllerSyncManager::dialog() const
 
 void ControllerSyncManager::startScheduleTimer()
 {
+    // Runs while a location is open: it has just opened.
+    relistControllers();
     if (isScheduleTimerRunning())
         return;
     m_scheduleTimerId = startTimer(1000, Qt::CoarseTimer);
@@ -125,15 +130,17 @@ void ControllerSyncManager::startScheduleTimer()
 
 void ControllerSyncManager::stopScheduleTimer()
 {
+    // The location closes: none of its controllers is served for it now.
+    setLocationControllers({});
     if (!isScheduleTimerRunning())
         return;
     killTimer(m_scheduleTimerId);
     m_scheduleTimerId = INT_MAX;
 }
 
-QList<QHostAddress> ControllerSyncManager::admittedPeers() const
+std::set<NodeKey> ControllerSyncManager::locationControllers() const
 {
-    std::vector<NodeKey> keys;
+    std::set<NodeKey> keys;
     try {
         const ForvaneProjectStore &store = ForvaneProjectStore::instance();
         for (Archive::ArrayIterator<Kiv::Project> project(Archive::getArray(Kiv::Project::arrayId, locationDatabase));
@@ -145,40 +152,83 @@ QList<QHostAddress> ControllerSyncManager::admittedPeers() const
                      Archive::getArray(Forvane::Controller::arrayId, quint32(databaseId)));
                  controller.advance();)
                 for (const auto &[replication, serial] : controller->getSerialNumbers())
-                    keys.push_back(controller->nodeKey(replication));
+                    keys.insert(controller->nodeKey(replication));
         }
         m_listingError.clear();
     } catch (const Archive::archive_exception &error) {
         // No location is open, or its records cannot be read: no
-        // controller of it is served. Said once, not at every change of a
-        // session.
+        // controller of it is served. Said once, not at every listing.
         if (m_listingError != error.what())
             logLine(LogLevel::Notice, "sync: the location's controllers cannot be listed: %s", error.what());
         m_listingError = error.what();
         keys.clear();
     }
-    // One that fetches now is served under the name it was asked by, also
-    // while its device names itself otherwise.
-    for (const SyncTarget &target : m_active)
-        keys.push_back(target.key);
-    // Each address once, found in a hash set: the refresh runs at every
-    // change of a session and every second, so it must stay linear in the
-    // controllers.
-    QList<QHostAddress> addresses;
-    QSet<QHostAddress> seen;
-    seen.reserve(qsizetype(keys.size()));
-    for (const NodeKey &key : keys) {
-        // A discovery reply alone gives no session and so no address; a
-        // controller that asks for a login is served once logged in.
-        if (!m_nodeController.isAuthenticated(key))
-            continue;
-        const QHostAddress peer = m_nodeController.sessionPeerAddress(key);
-        if (!peer.isNull() && !seen.contains(peer)) {
-            seen.insert(peer);
-            addresses.append(peer);
-        }
+    return keys;
+}
+
+void ControllerSyncManager::relistControllers()
+{
+    setLocationControllers(locationControllers());
+}
+
+void ControllerSyncManager::setLocationControllers(std::set<NodeKey> keys)
+{
+    std::set<NodeKey> before;
+    if (m_locationKeys)
+        before = *m_locationKeys;
+    m_locationKeys = std::move(keys);
+    // Those that left the list and those in it now; one that fetches now is
+    // looked at as it comes.
+    for (const NodeKey &key : before)
+        if (!m_locationKeys->count(key))
+            refreshServed(key);
+    for (const NodeKey &key : *m_locationKeys)
+        refreshServed(key);
+    refreshActiveServed();
+}
+
+void ControllerSyncManager::refreshServed(const NodeKey &key)
+{
+    if (!m_locationKeys) {
+        relistControllers();
+        return;
     }
-    return addresses;
+    ++m_servedSetLookups;
+    // One that fetches now is served under the name it was asked by, also
+    // while its device names itself otherwise; any other under its own name
+    // only. A discovery reply alone gives no session and so no address; a
+    // controller that asks for a login is served once logged in.
+    const bool ours =
+        findTarget(m_active, key) != m_active.end() || (m_locationKeys->count(key) && m_nodeController.hasNode(key));
+    const QHostAddress peer =
+        ours && m_nodeController.isAuthenticated(key) ? m_nodeController.sessionPeerAddress(key) : QHostAddress();
+    const auto served = m_servedBy.find(key);
+    if (served == m_servedBy.end() ? peer.isNull() : served->second == peer)
+        return;
+    if (served != m_servedBy.end()) {
+        if (--m_servedAddresses[served->second] <= 0)
+            m_servedAddresses.remove(served->second);
+        m_servedBy.erase(served);
+    }
+    if (!peer.isNull()) {
+        m_servedBy.emplace(key, peer);
+        ++m_servedAddresses[peer];
+    }
+    // Changes come in bursts, some while the node controller is still
+    // changing its table: the server is given the set once per turn.
+    m_admissionTimer.start();
+}
+
+void ControllerSyncManager::refreshActiveServed()
+{
+    const std::vector<SyncTarget> active = m_active;
+    for (const SyncTarget &target : active)
+        refreshServed(target.key);
+}
+
+QList<QHostAddress> ControllerSyncManager::admittedPeers() const
+{
+    return m_servedAddresses.keys();
 }
 
 void ControllerSyncManager::updateAdmittedPeers()
@@ -195,13 +245,16 @@ Talvik::Result<> ControllerSyncManager::sync()
         return Talvik::failure(tr("A sync is already being prepared; wait for it or stop it first."));
     }
     SyncServer &server = SyncServer::instance();
+    relistControllers();
     updateAdmittedPeers();
     if (!server.isRunning()) {
         if (Talvik::Result<> started = server.start(); !started)
             return started;
     }
     m_pending.clear();
-    m_active.clear();
+    const std::vector<SyncTarget> wereActive = std::exchange(m_active, {});
+    for (const SyncTarget &target : wereActive)
+        refreshServed(target.key);
     m_synced.clear();
     m_failed.clear();
     m_lost.clear();
@@ -274,7 +327,6 @@ Talvik::Result<> ControllerSyncManager::sync()
         return Talvik::success();
     }
     if (m_pending.empty()) {
-        m_active.clear();
         m_synced.clear();
         showResult(*m_dialog);
         return Talvik::success();
@@ -497,6 +549,7 @@ void ControllerSyncManager::sendNextSyncRequest()
             if (ControllerSyncDialog *open = dialog())
                 open->setControllerStatus(target.key, SyncStatus::Syncing);
             m_active.push_back(target);
+            refreshServed(target.key);
             watch(target.key);
             return;
         }
@@ -562,7 +615,7 @@ void ControllerSyncManager::endPart(const NodeKey &key, PartEnd end)
     const bool success = end == PartEnd::Synced;
     (success ? m_synced : end == PartEnd::Lost ? m_lost : m_failed).push_back(*active);
     m_active.erase(active);
-    m_admissionTimer.start();
+    refreshServed(key);
     if (ControllerSyncDialog *open = dialog())
         open->setControllerStatus(key, success                ? SyncStatus::Complete
                                        : end == PartEnd::Lost ? SyncStatus::ConnectionLost
@@ -711,9 +764,17 @@ void ControllerSyncManager::armSchedule()
 
 void ControllerSyncManager::checkSchedule()
 {
+    // A session's login can lapse (its controller says it holds no groups
+    // now) with no signal that names it: the served ones are looked at
+    // again, only they, as they are the ones it could take out.
+    std::vector<NodeKey> served;
+    served.reserve(m_servedBy.size());
+    for (const auto &[key, address] : m_servedBy)
+        served.push_back(key);
+    for (const NodeKey &key : served)
+        refreshServed(key);
     // A coarse timer may skip the very second: the time fires once it has
     // come, as soon as nothing waits or fetches any more.
-    updateAdmittedPeers();
     if (!m_scheduledAt.isValid() || !dialog() || m_clock() < m_scheduledAt)
         return;
     activateIfDone(false);

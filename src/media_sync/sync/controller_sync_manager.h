@@ -4,6 +4,7 @@
 #include "talvik_core/core/result.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -112,14 +114,23 @@ public:
     QUrl serverUrl() const { return m_serverUrl; }
     ControllerSyncDialog *dialog() const;
 
-    // Gives the sync server the peer addresses of the sessions with the
-    // location's controllers (connected, and logged in where the
-    // controller asks for a login) and with those fetching now: the only
-    // clients it serves. Runs as the sessions change and every second
-    // while the schedule timer runs.
+    // Gives the sync server the served set: the peer addresses of the
+    // sessions with the location's controllers (connected, and logged in
+    // where the controller asks for a login) and with those fetching now,
+    // the only clients it serves. The set is kept here and changed by the
+    // one controller that a session signal, a request or the end of a
+    // fetch names (with those fetching now when a session opens or ends
+    // under another name); the location's controllers are listed when a
+    // location opens, when a sync starts and at the first need, and are
+    // none once it closes. A login can lapse with no signal, so the served
+    // ones are looked at again every second while the location is open.
     void updateAdmittedPeers();
     // The addresses updateAdmittedPeers gives the server.
     QList<QHostAddress> admittedPeers() const;
+    // Lists the location's controllers again and looks at each of them.
+    void relistControllers();
+    // Controllers looked at for the served set since the start.
+    long servedSetLookups() const { return m_servedSetLookups; }
 
 public slots:
     void onSyncComplete(const Forvane::NodeKey &key, int progress, int total);
@@ -169,6 +180,14 @@ private:
     bool givePlaceAway(const Forvane::NodeKey &key);
     void watch(const Forvane::NodeKey &key);
     void checkSilence();
+    // The location's controllers, or none when it cannot be read.
+    std::set<Forvane::NodeKey> locationControllers() const;
+    void setLocationControllers(std::set<Forvane::NodeKey> keys);
+    // Looks at one controller for the served set, and at those fetching
+    // now; the server is given a changed set once per turn of the event
+    // loop.
+    void refreshServed(const Forvane::NodeKey &key);
+    void refreshActiveServed();
 
     NodeController &m_nodeController;
     Preferences &m_preferences;
@@ -208,4 +227,10 @@ private:
     QTimer m_admissionTimer;
     // Why the location's controllers could not be listed last time.
     mutable std::string m_listingError;
+    // The served set: the location's controllers (unset until listed), the
+    // address each served controller gives, and how many give each one.
+    std::optional<std::set<Forvane::NodeKey>> m_locationKeys;
+    std::map<Forvane::NodeKey, QHostAddress> m_servedBy;
+    QHash<QHostAddress, int> m_servedAddresses;
+    long m_servedSetLookups = 0;
 };

@@ -15,13 +15,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <list>
 #include <deque>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -47,6 +50,11 @@ constexpr std::size_t RefusalAddressesNamed = 16;
 // Bytes a client may send after its request that are read and dropped in
 // one turn.
 constexpr std::size_t DiscardBytes = 16 * 1024;
+// A reply whose client has taken nothing for this long gives its worker up
+// to a request that waits for one.
+constexpr auto StallTime = std::chrono::milliseconds(250);
+// The most of a reply's header that is looked for before its body.
+constexpr std::size_t MaxReplyHeaderBytes = 16 * 1024;
 
 const char headerTooLarge[] =
     "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -83,9 +91,24 @@ enum class Stage {
     Queued,
     // The request went on; the reply comes back and goes out.
     Relaying,
+    // The reply gave its worker up while its client took nothing; it waits
+    // for the client to take what the window holds, then for a worker to
+    // send the rest of the file.
+    Parked,
     // The reply is out; what the client still sends is dropped until it
     // closes.
     Closing,
+};
+
+// Where a reply's body lies in the file it comes from, and what names the
+// file's version, so that the rest can be asked for and known as the same.
+struct ReplyBody
+{
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    std::uint64_t total = 0;
+    std::string version;
+    friend bool operator==(const ReplyBody &, const ReplyBody &) = default;
 };
 
 struct Connection
@@ -119,6 +142,18 @@ struct Connection
     bool holdsSlot = false;
     // The client's address, in network order.
     uint32_t peer = 0;
+    // Since when a reply's bytes wait for a client that takes none; unset
+    // while it takes them.
+    std::optional<Clock::time_point> blockedSince;
+    // The reply's header has been read (and, for the rest of a reply, taken
+    // off); before that nothing of it goes out.
+    bool headRead = false;
+    // The reply now coming is the rest of one that gave its worker up.
+    bool resumed = false;
+    // Where the body lies when the rest of it can be asked for; the body's
+    // bytes read so far.
+    std::optional<ReplyBody> body;
+    std::uint64_t bodyRead = 0;
     // The header deadline while reading, the idle or closing deadline after.
     Clock::time_point deadline;
     // Its place in the order of last moves, and while queued in its
@@ -160,6 +195,133 @@ std::size_t headerEnd(const std::string &bytes, std::size_t from)
             return i + 1;
     }
     return std::string::npos;
+}
+
+// The header's lines without their line ends, the empty last one left out.
+std::vector<std::string_view> headerLines(std::string_view header)
+{
+    std::vector<std::string_view> lines;
+    while (!header.empty()) {
+        const std::size_t end = header.find('\n');
+        std::string_view line = header.substr(0, end);
+        header = end == std::string_view::npos ? std::string_view() : header.substr(end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!line.empty())
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// The value of a header line named so (in any case), trimmed; nothing when
+// the line has another name.
+std::optional<std::string_view> fieldValue(std::string_view line, std::string_view name)
+{
+    if (line.size() <= name.size() || line[name.size()] != ':')
+        return std::nullopt;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(line[i])) != std::tolower(static_cast<unsigned char>(name[i])))
+            return std::nullopt;
+    std::string_view value = line.substr(name.size() + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+        value.remove_suffix(1);
+    return value;
+}
+
+std::optional<std::uint64_t> number(std::string_view text)
+{
+    std::uint64_t value = 0;
+    if (text.empty() || text.size() > 18)
+        return std::nullopt;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + std::uint64_t(c - '0');
+    }
+    return value;
+}
+
+// Where the body of a file's reply lies, from its header: a whole file (200)
+// or one range of it (206) of a known length, not chunked; nothing for any
+// other reply, whose rest cannot be asked for.
+std::optional<ReplyBody> replyBody(std::string_view header)
+{
+    const std::vector<std::string_view> lines = headerLines(header);
+    if (lines.empty())
+        return std::nullopt;
+    const std::string_view status = lines.front();
+    const bool whole = status.rfind("HTTP/1.1 200 ", 0) == 0 || status.rfind("HTTP/1.0 200 ", 0) == 0;
+    const bool part = status.rfind("HTTP/1.1 206 ", 0) == 0 || status.rfind("HTTP/1.0 206 ", 0) == 0;
+    if (!whole && !part)
+        return std::nullopt;
+    std::optional<std::uint64_t> length;
+    std::optional<std::string_view> range;
+    std::string_view lastModified;
+    ReplyBody body;
+    for (const std::string_view line : lines) {
+        if (const auto value = fieldValue(line, "Content-Length"))
+            length = number(*value);
+        else if (const auto value = fieldValue(line, "Content-Range"))
+            range = value;
+        else if (fieldValue(line, "Transfer-Encoding") || fieldValue(line, "Content-Encoding"))
+            return std::nullopt;
+        else if (const auto value = fieldValue(line, "ETag"))
+            body.version = *value;
+        else if (const auto value = fieldValue(line, "Last-Modified"); value && lastModified.empty())
+            lastModified = *value;
+    }
+    // The tag names the file's version; the web server's Last-Modified of a
+    // file written within the last seconds can be the time of the reply, so
+    // it counts only without a tag.
+    if (body.version.empty() && !lastModified.empty())
+        body.version = "Last-Modified: " + std::string(lastModified);
+    if (!length || *length == 0)
+        return std::nullopt;
+    if (whole) {
+        body.last = *length - 1;
+        body.total = *length;
+        return body;
+    }
+    // "bytes first-last/total"
+    if (!range || range->rfind("bytes ", 0) != 0)
+        return std::nullopt;
+    const std::string_view numbers = range->substr(6);
+    const std::size_t dash = numbers.find('-');
+    const std::size_t slash = numbers.find('/');
+    if (dash == std::string_view::npos || slash == std::string_view::npos || slash < dash)
+        return std::nullopt;
+    const auto first = number(numbers.substr(0, dash));
+    const auto last = number(numbers.substr(dash + 1, slash - dash - 1));
+    const auto total = number(numbers.substr(slash + 1));
+    if (!first || !last || !total || *first > *last || *last >= *total || *last - *first + 1 != *length)
+        return std::nullopt;
+    body.first = *first;
+    body.last = *last;
+    body.total = *total;
+    return body;
+}
+
+// The request again, asking for the given bytes of its file: its own range
+// headers give way to that one.
+std::string requestForRange(const std::string &request, std::uint64_t first, std::uint64_t last)
+{
+    std::string again;
+    bool skipping = false;
+    for (const std::string_view line : headerLines(request)) {
+        // A line that goes on the one before goes with it.
+        if (line.front() == ' ' || line.front() == '\t') {
+            if (!skipping)
+                again.append(line).append("\r\n");
+            continue;
+        }
+        skipping = fieldValue(line, "Range") || fieldValue(line, "If-Range");
+        if (!skipping)
+            again.append(line).append("\r\n");
+    }
+    again += "Range: bytes=" + std::to_string(first) + "-" + std::to_string(last) + "\r\n\r\n";
+    return again;
 }
 
 bool wouldBlock(int error)
@@ -306,6 +468,18 @@ private:
     void moved(Connection &connection);
     void readRequest(Connection &connection);
     void admit();
+    void admitInTurn();
+    // While a request waits for a worker, every reply whose client has taken
+    // nothing for the stall time gives its worker up; true when any did.
+    bool yieldStalled();
+    // The reply lets its worker go and waits for its client; one whose rest
+    // cannot be asked for is closed.
+    void park(Connection &connection);
+    // Its client has taken the window: the rest waits for a worker.
+    void resumeLater(Connection &connection);
+    // Looks for the end of the reply's header in what came; false when the
+    // connection was closed for it.
+    bool takeReplyHead(Connection &connection);
     void startRelay(Connection &connection);
     void releaseSlot(Connection &connection);
     void flushToBack(Connection &connection);
@@ -342,6 +516,10 @@ private:
     std::unordered_map<uint32_t, Peer> m_peers;
     std::deque<uint32_t> m_turns;
     int m_holders = 0;
+    // The connections whose replies hold a worker, and when the first of
+    // them that waits for its client will have waited the stall time.
+    std::vector<Connection *> m_slotHolders;
+    Clock::time_point m_nextYield = Clock::time_point::max();
     int m_reading = 0;
     int m_closing = 0;
     std::vector<Connection *> m_dropped;
@@ -637,6 +815,12 @@ void Loop::watch(Connection &connection)
         if (!connection.clientEof)
             clientEvents = EPOLLIN;
         break;
+    case Stage::Parked:
+        if (!connection.clientEof)
+            clientEvents = EPOLLIN;
+        if (connection.pending() > 0)
+            clientEvents |= EPOLLOUT;
+        break;
     case Stage::Relaying:
         if (!connection.clientEof)
             clientEvents |= EPOLLIN;
@@ -714,7 +898,7 @@ void Loop::drop(Connection &connection, bool abort)
 void Loop::moved(Connection &connection)
 {
     m_byAge.splice(m_byAge.end(), m_byAge, connection.agePlace);
-    if (connection.stage == Stage::Queued || connection.stage == Stage::Relaying)
+    if (connection.stage == Stage::Queued || connection.stage == Stage::Relaying || connection.stage == Stage::Parked)
         connection.deadline = Clock::now() + std::chrono::milliseconds(m_limits.idleTimeoutMs);
 }
 
@@ -767,6 +951,13 @@ void Loop::readRequest(Connection &connection)
 // pass.
 void Loop::admit()
 {
+    do
+        admitInTurn();
+    while (yieldStalled());
+}
+
+void Loop::admitInTurn()
+{
     std::size_t passed = 0;
     while (m_holders < m_limits.backSlots && passed < m_turns.size()) {
         const uint32_t address = m_turns.front();
@@ -793,11 +984,77 @@ void Loop::admit()
     }
 }
 
+bool Loop::yieldStalled()
+{
+    m_nextYield = Clock::time_point::max();
+    const bool waiting = std::any_of(m_turns.begin(), m_turns.end(), [this](uint32_t address) {
+        const auto found = m_peers.find(address);
+        return found != m_peers.end() && !found->second.queue.empty();
+    });
+    if (!waiting)
+        return false;
+    const Clock::time_point now = Clock::now();
+    std::vector<Connection *> stalled;
+    for (Connection *holder : m_slotHolders) {
+        if (!holder->blockedSince)
+            continue;
+        const Clock::time_point at = *holder->blockedSince + StallTime;
+        if (at <= now)
+            stalled.push_back(holder);
+        else
+            m_nextYield = std::min(m_nextYield, at);
+    }
+    for (Connection *holder : stalled)
+        park(*holder);
+    return !stalled.empty();
+}
+
+void Loop::park(Connection &connection)
+{
+    if (!connection.body) {
+        drop(connection, true);
+        return;
+    }
+    if (connection.backWatched)
+        ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, connection.back, nullptr);
+    connection.backWatched = false;
+    connection.backEvents = 0;
+    // The reset ends the worker's write at once.
+    abortFd(connection.back);
+    releaseSlot(connection);
+    connection.stage = Stage::Parked;
+    watch(connection);
+}
+
+void Loop::resumeLater(Connection &connection)
+{
+    const ReplyBody &body = *connection.body;
+    const std::uint64_t next = body.first + connection.bodyRead;
+    if (next > body.last) {
+        finish(connection);
+        return;
+    }
+    connection.request = requestForRange(connection.request, next, body.last);
+    connection.requestSent = 0;
+    connection.requestEnded = false;
+    connection.backEof = false;
+    connection.backHungUp = false;
+    connection.headRead = false;
+    connection.resumed = true;
+    connection.stage = Stage::Queued;
+    Peer &peer = peerOf(connection.peer);
+    connection.queuePlace = peer.queue.insert(peer.queue.end(), &connection);
+    if (!std::exchange(peer.inTurn, true))
+        m_turns.push_back(connection.peer);
+    watch(connection);
+}
+
 void Loop::releaseSlot(Connection &connection)
 {
     if (!connection.holdsSlot)
         return;
     connection.holdsSlot = false;
+    m_slotHolders.erase(std::find(m_slotHolders.begin(), m_slotHolders.end(), &connection));
     --m_holders;
     --peerOf(connection.peer).workers;
 }
@@ -806,6 +1063,7 @@ void Loop::startRelay(Connection &connection)
 {
     connection.stage = Stage::Relaying;
     connection.holdsSlot = true;
+    m_slotHolders.push_back(&connection);
     ++m_holders;
     ++peerOf(connection.peer).workers;
     connection.back = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -876,29 +1134,91 @@ void Loop::readBack(Connection &connection)
             releaseSlot(connection);
             break;
         }
+        if (connection.headRead)
+            connection.bodyRead += std::size_t(got);
+        else if (!takeReplyHead(connection))
+            return;
     }
+    if (!connection.headRead && !takeReplyHead(connection))
+        return;
     flushToClient(connection);
+}
+
+bool Loop::takeReplyHead(Connection &connection)
+{
+    const std::string_view came(connection.reply.data(), connection.reply.size());
+    const std::size_t end = headerEnd(std::string(came.substr(0, MaxReplyHeaderBytes)), 0);
+    if (end == std::string::npos) {
+        const bool noMore = connection.backEof || came.size() >= MaxReplyHeaderBytes ||
+                            came.size() >= std::size_t(m_limits.replyWindowBytes);
+        if (!noMore)
+            return true;
+        if (connection.resumed) {
+            logLine(LogLevel::Warning, "sync server: the rest of a reply came without its header");
+            drop(connection, true);
+            return false;
+        }
+        // Passed on as it is; its rest could not be asked for.
+        connection.headRead = true;
+        connection.body.reset();
+        connection.bodyRead = 0;
+        return true;
+    }
+    const std::optional<ReplyBody> body = replyBody(came.substr(0, end));
+    connection.headRead = true;
+    if (!connection.resumed) {
+        // Only a fetch's body is the file's: a HEAD reply has none.
+        connection.body = connection.request.rfind("GET ", 0) == 0 ? body : std::nullopt;
+        connection.bodyRead = came.size() - end;
+        return true;
+    }
+    // The rest must be that of the same file, from where the client's bytes
+    // stopped; the client hears nothing of its header.
+    // A reply that named no version (one the gate made itself) is taken as
+    // the same file when its range is the one asked for.
+    ReplyBody expected = *connection.body;
+    expected.first += connection.bodyRead;
+    if (body && expected.version.empty())
+        expected.version = body->version;
+    if (!body || *body != expected) {
+        logLine(LogLevel::Warning, "sync server: a file changed while it was served; its reply is cut");
+        drop(connection, true);
+        return false;
+    }
+    connection.reply.erase(connection.reply.begin(), connection.reply.begin() + long(end));
+    connection.bodyRead += connection.reply.size();
+    return true;
 }
 
 void Loop::flushToClient(Connection &connection)
 {
+    // A reply's header goes out whole, so that its body can be counted.
+    if (!connection.headRead)
+        return;
     while (connection.pending() > 0) {
         const ssize_t sent = ::send(connection.client, connection.reply.data() + connection.replySent,
                                     connection.pending(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent < 0 && wouldBlock(errno))
+        if (sent < 0 && wouldBlock(errno)) {
+            if (!connection.blockedSince)
+                connection.blockedSince = Clock::now();
             break;
+        }
         if (sent <= 0) {
             drop(connection);
             return;
         }
+        connection.blockedSince.reset();
         connection.replySent += std::size_t(sent);
         moved(connection);
     }
     if (connection.pending() == 0) {
+        connection.blockedSince.reset();
         connection.reply.clear();
         connection.replySent = 0;
         if (connection.backEof)
             finish(connection);
+        else if (connection.stage == Stage::Parked)
+            resumeLater(connection);
     }
 }
 
@@ -1000,7 +1320,7 @@ void Loop::run()
     std::vector<epoll_event> events(256);
     for (;;) {
         const Clock::time_point now = Clock::now();
-        Clock::time_point until = std::min(m_nextIdleCheck, now + IdleCheckInterval);
+        Clock::time_point until = std::min({m_nextIdleCheck, now + IdleCheckInterval, m_nextYield});
         if (!m_listening)
             until = std::min(until, m_resumeAccepting);
         // With nothing held, nothing can expire: the loop sleeps until

@@ -42,8 +42,13 @@
 // for longest makes room (one that holds no worker before one that does),
 // and at the bound that of the address holding most;
 // the workers go round the addresses whose requests wait, one request per
-// address in turn. So one controller's connections, however many, never
-// keep another's out. The connections held at once are bounded so that
+// address in turn; and while a request waits for a worker, a reply whose
+// client has taken nothing for a quarter second gives its worker up, to ask
+// for the rest of its file (a range from where its body stopped, which must
+// name the same version) once the client has taken what the window holds;
+// a reply whose rest cannot be asked for is closed instead. So one
+// controller's connections, however many, and its stalls never keep
+// another's out. The connections held at once are bounded so that
 // they never take the descriptors the rest of the program needs.
 class SyncRequestFront
 {

@@ -19,6 +19,7 @@
 #include "orvello_test/scripted_prompter.h"
 #include "orvello_test/settings_scope.h"
 #include "orvello_test/sim_controller.h"
+#include "orvello_test/sim_frames.h"
 #include "orvello_test/temp_dir.h"
 #include "orvello_test/wait_until.h"
 
@@ -29,11 +30,15 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTcpServer>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <iostream>
 #include <map>
 #include <memory>
 
@@ -340,6 +345,207 @@ TEST_F(SyncProcedure, TheServerServesTheSessionsOfTheLocationsControllers)
                      .arg(location.projectUuid.toString())});
     EXPECT_EQ(stranger.output, "000");
     EXPECT_GT(server().refusedConnections(), refusedBefore);
+}
+
+QStringList sortedTexts(const QList<QHostAddress> &addresses)
+{
+    QStringList texts;
+    for (const QHostAddress &address : addresses) {
+        bool isIpv4 = false;
+        const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+        texts.append(isIpv4 ? QHostAddress(ipv4).toString() : address.toString());
+    }
+    texts.sort();
+    return texts;
+}
+
+// A controller that names itself another device type three times while it
+// fetches (and its own type in between) is served under the name it was
+// asked by all the while: the set is never without it, never holds more,
+// and is what a fresh look at every controller gives.
+TEST_F(SyncProcedure, AControllerNamingItselfAnotherTypeWhileFetchingLeavesTheServedSetAsItWas)
+{
+    const QStringList both{"127.0.0.2", "127.0.0.3"};
+    startSims({Answer::Silence, Answer::Silence});
+    ASSERT_TRUE(waitUntil([&] { return sortedTexts(server().admittedPeers()) == both; }, 5000))
+        << sortedTexts(server().admittedPeers()).join(", ").toStdString();
+    ASSERT_TRUE(manager.sync());
+    ASSERT_TRUE(waitUntil([&] { return manager.activeControllers().size() == 2; }, 30000));
+
+    const NodeKey otherType(Forvane::HardwareType(2), QStringLiteral("0002"));
+    int namedOtherwise = 0;
+    QStringList seenWithout;
+    const auto check = [&] {
+        if (sortedTexts(manager.admittedPeers()) != both)
+            seenWithout.append(sortedTexts(manager.admittedPeers()).join(", "));
+    };
+    for (const auto signal : {&NodeController::nodeFound, &NodeController::nodeLost, &NodeController::nodeConfigChanged,
+                              &NodeController::nodeConnected, &NodeController::nodeDisconnected})
+        QObject::connect(&nodeController, signal, &manager, [&, signal](const NodeKey &key) {
+            if (signal == &NodeController::nodeFound && key == otherType)
+                ++namedOtherwise;
+            check();
+        });
+    QObject::connect(&nodeController, &NodeController::sessionsChanged, &manager, check);
+    // Each NODE_INFO answer from now on names type 2, then 1, in turn; each
+    // tick asks for one.
+    sim("0002").options().hostile.nodeInfoTypes = {2, 1};
+    sim("0002").options().hostile.afterLogin = false;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            nodeController.tick();
+            return namedOtherwise >= 3;
+        },
+        30000))
+        << namedOtherwise;
+    EXPECT_TRUE(seenWithout.isEmpty()) << seenWithout.join(" | ").toStdString();
+    EXPECT_TRUE(waitUntil([&] { return sortedTexts(server().admittedPeers()) == both; }, 5000))
+        << sortedTexts(server().admittedPeers()).join(", ").toStdString();
+    EXPECT_EQ(manager.activeControllers().size(), 2u);
+    manager.relistControllers();
+    EXPECT_EQ(sortedTexts(manager.admittedPeers()), both);
+}
+
+// Not fetching, a controller that names itself another device type is no
+// controller of the location while it does: its address leaves the set, and
+// comes back when it names itself as before; the set is each time what a
+// fresh look at every controller gives.
+TEST_F(SyncProcedure, AControllerNamingItselfAnotherTypeLeavesTheServedSetUntilItNamesItselfAgain)
+{
+    startSims({Answer::Silence, Answer::Silence});
+    ASSERT_TRUE(waitUntil([&] { return sortedTexts(server().admittedPeers()).size() == 2; }, 5000));
+    const NodeKey own = keyOf(QStringLiteral("0003"));
+    const NodeKey otherType(Forvane::HardwareType(2), QStringLiteral("0003"));
+    sim("0003").options().hostile.afterLogin = false;
+    for (const auto &[named, served] :
+         {std::pair{otherType, QStringList{"127.0.0.2"}}, std::pair{own, QStringList{"127.0.0.2", "127.0.0.3"}}}) {
+        SCOPED_TRACE(served.join(", ").toStdString());
+        // Every answer from now on names the type.
+        sim("0003").options().hostile.nodeInfoTypes = {named == own ? quint8(1) : quint8(2)};
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                nodeController.tick();
+                return nodeController.hasNode(named);
+            },
+            30000));
+        EXPECT_TRUE(waitUntil([&] { return sortedTexts(server().admittedPeers()) == served; }, 5000))
+            << sortedTexts(server().admittedPeers()).join(", ").toStdString();
+        EXPECT_EQ(sortedTexts(manager.admittedPeers()), served);
+        manager.relistControllers();
+        EXPECT_EQ(sortedTexts(manager.admittedPeers()), served);
+    }
+}
+
+// A sync of 400 controllers looks at each a few times for the served set:
+// the work grows with the controllers, where looking at every controller
+// at every change made it grow with their square.
+// The location's close takes its controllers out of the served set at
+// once, and its open lists them again.
+TEST_F(SyncProcedure, ALocationsCloseAndOpenTakeItsControllersOutAndIn)
+{
+    const QStringList both{"127.0.0.2", "127.0.0.3"};
+    startSims({Answer::Silence, Answer::Silence});
+    ASSERT_TRUE(waitUntil([&] { return sortedTexts(server().admittedPeers()) == both; }, 5000));
+    manager.stopScheduleTimer();
+    EXPECT_TRUE(manager.admittedPeers().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return server().admittedPeers().isEmpty(); }, 5000));
+    manager.startScheduleTimer();
+    EXPECT_EQ(sortedTexts(manager.admittedPeers()), both);
+    EXPECT_TRUE(waitUntil([&] { return sortedTexts(server().admittedPeers()) == both; }, 5000));
+}
+
+// A session whose login lapses (its controller says it holds no groups now)
+// leaves the served set, though no signal names it: the set's controllers
+// are looked at again once a second while the location is open.
+TEST_F(SyncProcedure, ASessionWhoseLoginLapsesLeavesTheServedSet)
+{
+    const QStringList both{"127.0.0.2", "127.0.0.3"};
+    startSims({Answer::Silence, Answer::Silence});
+    ASSERT_TRUE(waitUntil([&] { return sortedTexts(server().admittedPeers()) == both; }, 5000));
+    manager.startScheduleTimer();
+    ASSERT_TRUE(nodeController.isAuthenticated(keyOf("0003")));
+    sim("0003").sendFrame(OrvelloTest::SimFrames::authSession(0, 0x5e55));
+    ASSERT_TRUE(waitUntil([&] { return !nodeController.isAuthenticated(keyOf("0003")); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return sortedTexts(server().admittedPeers()) == QStringList{"127.0.0.2"}; }, 10000))
+        << sortedTexts(server().admittedPeers()).join(", ").toStdString();
+    manager.stopScheduleTimer();
+}
+
+class SyncProcedureOf400 : public SyncProcedure
+{
+public:
+    // The node controller shares out the descriptors it finds as it is
+    // made: 400 sessions need more than the usual 1,024.
+    static void SetUpTestSuite()
+    {
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 8192) {
+            limit.rlim_cur = std::min<rlim_t>(8192, limit.rlim_max);
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
+    }
+};
+
+TEST_F(SyncProcedureOf400, TheServedSetsUpkeepInASyncOf400IsLinear)
+{
+    constexpr int count = 400;
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_cur < 4096)
+        GTEST_SKIP() << "needs 4,096 descriptors; the hard limit is " << limit.rlim_max;
+    {
+        Archive::EditTransaction transaction(location.projectDatabaseId);
+        auto *controller =
+            Archive::editObject(Forvane::Controller::arrayId, 1, location.projectDatabaseId).as<Forvane::Controller>();
+        for (int i = 0; i < count; ++i)
+            controller->setSerialNumber(quint32(i), QString::number(1000 + i));
+        transaction.commit();
+    }
+    preferences.setValue(SyncPreference::SimultaneousSyncNum, 64);
+    const long before = manager.servedSetLookups();
+    QSet<QString> direct;
+    for (int i = 0; i < count; ++i) {
+        SimOptions options;
+        options.serial = QString::number(1000 + i);
+        options.sessionGroups = NetMessage::authenticatedGroup;
+        options.projectUuid = location.projectUuid;
+        options.syncAnswer = Answer::Succeed;
+        sims.push_back(std::make_unique<SimController>(options));
+        ASSERT_TRUE(sims.back()->listen(QHostAddress(QStringLiteral("127.2.%1.%2").arg(i / 250).arg(i % 250 + 1))));
+        direct.insert(sims.back()->address().toString() + ":" + QString::number(sims.back()->port()));
+    }
+    nodeController.setDirectAddresses(direct);
+    const auto connected = [&] {
+        return std::all_of(sims.begin(), sims.end(), [&](const auto &sim) {
+            return nodeController.getNodeInfo(keyOf(sim->options().serial)).has(NodeInfo::Connected);
+        });
+    };
+    ASSERT_TRUE(waitUntil(connected, 120000));
+    for (const auto &sim : sims)
+        sim->sendStatus();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return std::all_of(sims.begin(), sims.end(), [&](const auto &sim) {
+                return nodeController.getNodeInfo(keyOf(sim->options().serial)).status.statusUuid ==
+                       location.projectUuid;
+            });
+        },
+        60000));
+    ASSERT_TRUE(waitUntil([&] { return server().admittedPeers().size() == count; }, 30000))
+        << server().admittedPeers().size();
+    const long sessions = manager.servedSetLookups() - before;
+
+    ASSERT_TRUE(manager.sync());
+    ASSERT_TRUE(waitUntil([&] { return log.syncedCount.has_value(); }, 300000))
+        << prompter.summaries().join("\n").toStdString();
+    EXPECT_EQ(manager.syncedControllers().size(), std::size_t(count));
+    const long syncing = manager.servedSetLookups() - before - sessions;
+    std::cout << "controllers looked at: " << sessions << " while " << count << " sessions opened, " << syncing
+              << " in their sync\n";
+    // A few looks per controller; a look at every controller at each change
+    // would be some hundreds each.
+    EXPECT_LE(sessions, 20 * count);
+    EXPECT_LE(syncing, 20 * count);
 }
 
 TEST_F(SyncProcedure, FiveControllersFetchTwoAtATimeWithTheZsyncClient)

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
@@ -48,6 +49,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <iostream>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -1907,6 +1909,135 @@ TEST_F(SyncServerTest, AClientTakingItsReplyAtItsPaceKeepsItsWorker)
     EXPECT_TRUE(OrvelloTest::waitUntil([&] { return everyOneAnswered(waiting); }, 60000));
 }
 
+// The whole reply to a request from the address: what came until the server
+// closed; nothing when it broke off or took longer than the deadline.
+std::optional<QByteArray> fetchFrom(quint16 port, const QByteArray &from, const QString &path, int deadlineMs)
+{
+    const RawClient client(port, from);
+    if (!client.send(getRequest(path)))
+        return std::nullopt;
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray all;
+    while (clock.elapsed() < deadlineMs) {
+        bool reset = false;
+        const QByteArray part = client.read(1 << 16, int(std::max<qint64>(1, deadlineMs - clock.elapsed())), &reset);
+        if (part.isEmpty())
+            return reset ? std::nullopt : wholeBody(all);
+        all += part;
+    }
+    return std::nullopt;
+}
+
+// Controllers that each hold a worker with a reply they stopped reading
+// (as many as the workers) keep no other controller waiting: their replies
+// give the workers up while others' requests wait, and a paused reply that
+// is read again later arrives whole, its rest asked for where it stopped.
+struct Paused
+{
+    int paused;
+    int controllers;
+};
+
+class SyncServerPausedTest : public SyncServerTest, public ::testing::WithParamInterface<Paused>
+{};
+
+TEST_P(SyncServerPausedTest, PausedRepliesKeepNoOtherControllerWaiting)
+{
+    const auto [pausedCount, controllers] = GetParam();
+    // The front's bound must hold every controller's connections.
+    constexpr rlim_t needed = 4096;
+    const RaiseOpenFiles raised(needed);
+    if (raised.beyondTheHardLimit())
+        GTEST_SKIP() << "needs " << needed << " descriptors; the hard limit is " << raised.hardLimit();
+    ASSERT_TRUE(raised.isSet());
+    // As many workers as paused replies.
+    preferences.setValue(SyncPreference::SimultaneousSyncNum, pausedCount - 4);
+    ASSERT_EQ(SyncServer::workerCount(pausedCount - 4), pausedCount);
+    const QByteArray huge = noise(64 * 1024 * 1024, 21);
+    const QByteArray file = noise(1024 * 1024, 22);
+    content("common/huge.bin", huge);
+    content("common/file.bin", file);
+    admitCrowd(controllers);
+    ASSERT_TRUE(server().start());
+    const quint16 port = server().port();
+
+    // The others' fetch alone, for the record.
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = pausedCount; i < controllers; ++i)
+        ASSERT_EQ(fetchFrom(port, crowdAddress(i), "/common/file.bin", 60000), file) << i;
+    const qint64 aloneMs = clock.elapsed();
+
+    // Each paused controller's reply has begun, so it holds a worker, and
+    // its client takes nothing more.
+    std::vector<RawClient> paused;
+    for (int i = 0; i < pausedCount; ++i) {
+        paused.emplace_back(port, crowdAddress(i), 4096);
+        ASSERT_TRUE(paused.back().isOpen()) << i << ": " << std::strerror(paused.back().error());
+        // The second asks for a range of it, as zsync does.
+        ASSERT_TRUE(paused.back().send(i == 1 ? QByteArray("GET /common/huge.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                                           "Range: bytes=1000-\r\n\r\n")
+                                              : getRequest("/common/huge.bin")));
+    }
+    std::vector<QByteArray> pausedReplies(paused.size());
+    for (std::size_t i = 0; i < paused.size(); ++i) {
+        pausedReplies[i] = paused[i].read(1024, 60000);
+        ASSERT_FALSE(pausedReplies[i].isEmpty()) << i;
+    }
+
+    // Before, the others waited for the paused replies' idle deadline (60 s).
+    clock.restart();
+    for (int i = pausedCount; i < controllers; ++i)
+        EXPECT_EQ(fetchFrom(port, crowdAddress(i), "/common/file.bin", 20000), file) << i;
+    const qint64 besideMs = clock.elapsed();
+    std::cout << "alone " << aloneMs << " ms, beside " << pausedCount << " paused replies " << besideMs << " ms\n";
+
+    // Once every paused reply has let its worker go (a request that waits,
+    // here one past its address's share, makes those that have stalled by
+    // then give theirs up), two of the paused clients read on: each reply is
+    // the whole file.
+    ASSERT_TRUE(OrvelloTest::waitUntil(
+        [&] {
+            std::vector<RawClient> two;
+            for (int i = 0; i < 2; ++i) {
+                two.emplace_back(port, crowdAddress(controllers - 1));
+                two.back().send(getRequest("/common/file.bin"));
+            }
+            for (const RawClient &client : two) {
+                bool reset = false;
+                if (wholeBody(client.readToEnd(&reset)) != file)
+                    return false;
+            }
+            return webServerConnections() == 0;
+        },
+        60000));
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        bool reset = false;
+        pausedReplies[i] += paused[i].readToEnd(&reset);
+        EXPECT_FALSE(reset);
+        EXPECT_TRUE(wholeBody(pausedReplies[i]) == (i == 1 ? huge.mid(1000) : huge));
+    }
+    // A file that changed meanwhile is not spliced onto its old bytes: that
+    // reply is cut.
+    {
+        const QString path = content("common/huge.bin", noise(huge.size(), 23));
+        QFile changed(path);
+        ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(changed.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+        bool reset = false;
+        pausedReplies[2] += paused[2].readToEnd(&reset);
+        EXPECT_EQ(wholeBody(pausedReplies[2]), std::nullopt);
+        EXPECT_LT(pausedReplies[2].size(), huge.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paused, SyncServerPausedTest, ::testing::Values(Paused{8, 10}, Paused{64, 65}),
+                         [](const ::testing::TestParamInfo<Paused> &info) {
+                             return std::to_string(info.param.paused) + "Of" + std::to_string(info.param.controllers);
+                         });
+
 // The front's connections, with a second descriptor for each that closes
 // after its reply and two for each request handed on, stay within the web
 // front's share of the descriptors.
@@ -2331,6 +2462,41 @@ TEST_F(SyncRequestFrontTest, OneAddressHoldsAtMostItsShareOfTheConnections)
     EXPECT_EQ(bodyOf(last), QByteArray("small-bytes"));
     EXPECT_LE(front.connectionCount(), 16);
     EXPECT_FALSE(heardFrom(other)) << "the other controller's connection made room for the crowd";
+    ASSERT_TRUE(other.send("x\r\n\r\n"));
+    EXPECT_EQ(bodyOf(other), QByteArray("small-bytes"));
+}
+
+// Past its share of the connections (the bound divided by the admitted
+// addresses) an address makes room of its own before the bound is near: its
+// connection idle longest goes, the other address's is kept, and the
+// address never holds more than its share.
+TEST_F(SyncRequestFrontTest, PastItsShareAnAddressMakesRoomOfItsOwn)
+{
+    ASSERT_TRUE(back.isListening());
+    // A bound of 32 over two addresses: 16 each.
+    const quint16 port =
+        start(2, 32, {QHostAddress(QStringLiteral("127.0.0.3")), QHostAddress(QStringLiteral("127.0.0.4"))});
+    ASSERT_NE(port, 0);
+    const RawClient other(port, "127.0.0.4");
+    ASSERT_TRUE(other.send("GET /small HTTP/1.1\r\nX-Slow: "));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return front.waitingCount() == 1; }, 30000));
+    std::vector<RawClient> own;
+    for (int i = 0; i < 16; ++i) {
+        own.emplace_back(port, "127.0.0.3");
+        ASSERT_TRUE(own.back().send("GET /small HTTP/1.1\r\nX-Slow: "));
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return front.waitingCount() == i + 2; }, 30000));
+    }
+    // The later ones move again; the first stays idle longest.
+    for (std::size_t i = 1; i < own.size(); ++i)
+        ASSERT_TRUE(own[i].send("x"));
+    own.emplace_back(port, "127.0.0.3");
+    ASSERT_TRUE(own.back().send("GET /small HTTP/1.1\r\nX-Slow: "));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return heardFrom(own.front()); }, 30000))
+        << "the address held more than its share";
+    EXPECT_EQ(front.connectionCount(), 17);
+    for (std::size_t i = 1; i < own.size(); ++i)
+        EXPECT_FALSE(heardFrom(own[i])) << i;
+    EXPECT_FALSE(heardFrom(other));
     ASSERT_TRUE(other.send("x\r\n\r\n"));
     EXPECT_EQ(bodyOf(other), QByteArray("small-bytes"));
 }
