@@ -22,6 +22,17 @@
 //                               EMFILE, as when the process has no
 //                               descriptor left, from the
 //   ORVELLO_TEST_EMFILE_FROM    n-th such open on (1 when unset)
+//   ORVELLO_TEST_FAIL_ERRNO     the errno those opens fail with: EMFILE
+//                               (unset), EIO, ENOMEM or a number
+//   ORVELLO_TEST_FAIL_COUNT     how many opens fail from there; 0 or unset:
+//                               every one
+//   ORVELLO_TEST_FAILED_LOG     a file that gets the path of each open made
+//                               to fail, one a line
+//   ORVELLO_TEST_FAIL_ALLOC_OVER bytes: the allocation (malloc, calloc,
+//                               realloc) of at least that many bytes fails,
+//   ORVELLO_TEST_FAIL_ALLOC_AT  the n-th such one only (1 when unset); the
+//                               failure is written to ORVELLO_TEST_FAILED_LOG
+//                               as "allocation"
 // Without the variables every call passes untouched.
 
 #include <atomic>
@@ -56,6 +67,9 @@ struct Settings
     std::string failName;
     long failFrom = 1;
     std::string countFrom;
+    int failErrno = EMFILE;
+    long failCount = 0;
+    std::string failedLog;
 };
 
 const Settings &settings()
@@ -78,6 +92,18 @@ const Settings &settings()
             s.failName = name;
         if (const char *from = std::getenv("ORVELLO_TEST_EMFILE_FROM"))
             s.failFrom = std::strtol(from, nullptr, 10);
+        if (const char *code = std::getenv("ORVELLO_TEST_FAIL_ERRNO")) {
+            if (std::strcmp(code, "EIO") == 0)
+                s.failErrno = EIO;
+            else if (std::strcmp(code, "ENOMEM") == 0)
+                s.failErrno = ENOMEM;
+            else if (std::strcmp(code, "EMFILE") != 0)
+                s.failErrno = int(std::strtol(code, nullptr, 10));
+        }
+        if (const char *count = std::getenv("ORVELLO_TEST_FAIL_COUNT"))
+            s.failCount = std::strtol(count, nullptr, 10);
+        if (const char *log = std::getenv("ORVELLO_TEST_FAILED_LOG"))
+            s.failedLog = log;
         return s;
     }();
     return read;
@@ -147,7 +173,25 @@ void beforeCreating(int folder, const char *path, bool replacing = false)
 
 std::atomic<long> namedOpens{0};
 
-// Whether this open is to fail with EMFILE (see ORVELLO_TEST_EMFILE_OPENING).
+// Appends a line to the log of failures made, without allocating (the
+// allocation failures write here too).
+void logFailure(const char *path, const char *what)
+{
+    const char *log = std::getenv("ORVELLO_TEST_FAILED_LOG");
+    if (!log || !*log)
+        return;
+    static const auto realOpen = nextDefinition<int (*)(const char *, int, ...)>("open");
+    const int fd = realOpen(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    char line[4200];
+    const int length = std::snprintf(line, sizeof line, "%s %s\n", what, path);
+    if (length > 0)
+        [[maybe_unused]] const ssize_t written = ::write(fd, line, std::size_t(length) < sizeof line ? length : sizeof line - 1);
+    ::close(fd);
+}
+
+// Whether this open is to fail (see ORVELLO_TEST_EMFILE_OPENING).
 bool failsForWantOfDescriptors(int folder, const char *path, int flags)
 {
     const Settings &s = settings();
@@ -158,9 +202,43 @@ bool failsForWantOfDescriptors(int folder, const char *path, int flags)
     const std::string name = slash == std::string::npos ? absolute : absolute.substr(slash + 1);
     if (name != s.failName || absolute.compare(0, s.under.size(), s.under) != 0 || !exists(absolute))
         return false;
-    if (++namedOpens < s.failFrom)
+    const long n = ++namedOpens;
+    if (n < s.failFrom || (s.failCount > 0 && n >= s.failFrom + s.failCount))
         return false;
-    errno = EMFILE;
+    logFailure(absolute.c_str(), "open");
+    errno = s.failErrno;
+    return true;
+}
+
+// Allocation failures, read without allocating: the settings above are
+// made with std::string, which allocates.
+long allocationBound()
+{
+    static std::atomic<long> bound{-1};
+    long value = bound.load();
+    if (value < 0) {
+        const char *over = std::getenv("ORVELLO_TEST_FAIL_ALLOC_OVER");
+        value = over ? std::strtol(over, nullptr, 10) : 0;
+        bound = value;
+    }
+    return value;
+}
+
+std::atomic<long> largeAllocations{0};
+
+bool failsAllocation(std::size_t bytes)
+{
+    const long bound = allocationBound();
+    if (bound <= 0 || bytes < std::size_t(bound))
+        return false;
+    static const long at = [] {
+        const char *value = std::getenv("ORVELLO_TEST_FAIL_ALLOC_AT");
+        return value ? std::strtol(value, nullptr, 10) : 1L;
+    }();
+    if (++largeAllocations != at)
+        return false;
+    logFailure("", "allocation");
+    errno = ENOMEM;
     return true;
 }
 
@@ -172,6 +250,25 @@ mode_t modeArgument(int flags, va_list arguments)
 } // namespace
 
 #define ORVELLO_EXPORT extern "C" __attribute__((visibility("default")))
+
+extern "C" void *__libc_malloc(std::size_t);
+extern "C" void *__libc_calloc(std::size_t, std::size_t);
+extern "C" void *__libc_realloc(void *, std::size_t);
+
+ORVELLO_EXPORT void *malloc(std::size_t bytes)
+{
+    return failsAllocation(bytes) ? nullptr : __libc_malloc(bytes);
+}
+
+ORVELLO_EXPORT void *calloc(std::size_t count, std::size_t size)
+{
+    return count != 0 && failsAllocation(count * size) ? nullptr : __libc_calloc(count, size);
+}
+
+ORVELLO_EXPORT void *realloc(void *pointer, std::size_t bytes)
+{
+    return failsAllocation(bytes) ? nullptr : __libc_realloc(pointer, bytes);
+}
 
 ORVELLO_EXPORT int open(const char *path, int flags, ...)
 {

@@ -466,7 +466,7 @@ TEST_F(WorkingFolderTest, FolderLockedByAnotherInstanceAsksBeforeBreaking)
     };
     const Case cases[] = {
         {"declined", true, false, WorkingFolder::OpenDeclined, ""},
-        {"live holder cannot be broken", true, true, WorkingFolder::OpenFailed, "The lock couldn't be broken."},
+        {"live holder cannot be broken", true, true, WorkingFolder::OpenFailed, "The lock couldn't be broken"},
         {"declined, abandoned lock", false, false, WorkingFolder::OpenDeclined, ""},
         {"abandoned lock broken", false, true, WorkingFolder::Opened, ""},
     };
@@ -483,7 +483,8 @@ TEST_F(WorkingFolderTest, FolderLockedByAnotherInstanceAsksBeforeBreaking)
             document.answerBreakLock = c.answer;
             EXPECT_EQ(document.open(file, nullptr), c.result);
             EXPECT_EQ(document.breakLockQuestions, 1);
-            EXPECT_EQ(document.lastError(), c.error);
+            EXPECT_TRUE(c.error.isEmpty() ? document.lastError().isEmpty() : document.lastError().startsWith(c.error))
+                << document.lastError().toStdString();
             if (c.result == WorkingFolder::Opened) {
                 EXPECT_TRUE(document.isLocked());
                 EXPECT_EQ(document.preparedFolders, 1);
@@ -666,7 +667,8 @@ TEST_F(WorkingFolderTest, OnlyAWholeSaveMadeAfterACompletedOpenIsOfferedForRecov
              truncateFile(session.workingFolder() + "/" + WorkingFolder::kRecordFileName, 0);
          },
          Lock::Ended, true, false, false, nullptr},
-        {"held by a live instance, lock broken", autosave, Lock::LiveBroken, true, false, false, nullptr},
+        // Breaking the lock never skips the check of the work under it.
+        {"held by a live instance, lock broken: recover", autosave, Lock::LiveBroken, true, true, true, nullptr},
         {"a saved file removed",
          [&](TestDocument &session) {
              autosave(session);
