@@ -12,6 +12,7 @@
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/io/folder_manifest.h"
 
+#include "orvello_test/child_process.h"
 #include "orvello_test/scripted_prompter.h"
 #include "orvello_test/temp_dir.h"
 
@@ -22,11 +23,56 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <map>
+#include <unistd.h>
+
 using namespace ShellTest;
 using Talvik::PromptButton;
 using Talvik::PromptSeverity;
 
 namespace {
+
+// Every file below a folder by relative path, with its bytes; the lock is
+// the holder's, not the work's.
+std::map<QString, QByteArray> snapshot(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileName() == QLatin1String(".lock"))
+            continue;
+        QFile file(path);
+        files[QDir(folder).relativeFilePath(path)] = file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>";
+    }
+    return files;
+}
+
+// The application opening a file as the user does, in a process of its own
+// that a preloaded module makes fail one call: "set-aside" answers the
+// question about an unreadable working copy with Open as Saved, anything
+// else leaves every question at its default. Each prompt is written to the
+// file named third, and the process ends as a killed instance does.
+[[maybe_unused]] const OrvelloTest::ChildMode
+    openUnderFault("open-location-under-fault", [](const QStringList &arguments) -> int {
+        ensureLaunched();
+        OrvelloTest::ScriptedPrompter prompter;
+        if (arguments.value(1) == QLatin1String("set-aside"))
+            prompter.answer(PromptButton::Yes);
+        app().openProjectFile(arguments.value(0));
+        QFile out(arguments.value(2));
+        if (!out.open(QIODevice::WriteOnly))
+            return 2;
+        for (const auto &prompt : prompter.prompts())
+            out.write((prompt.message.title + QStringLiteral(": ") + prompt.message.text + QLatin1Char(' ') +
+                       prompt.message.informativeText)
+                          .toUtf8() +
+                      '\n');
+        out.close();
+        ::kill(::getpid(), SIGKILL);
+        return 1;
+    });
 
 class LeftWork : public ::testing::Test
 {
@@ -239,4 +285,134 @@ TEST_F(LeftWork, ACutOrZeroedArrayFileIsRefusedWithItsCause)
         closeLocation();
         m_prompter.clear();
     }
+}
+
+// One call of the open that fails as the system can make it fail: the n-th
+// open of each file the open reads (the folder's record, its lock, the
+// manifest, the header and the tables of the database, the location file)
+// with EMFILE, EIO or ENOMEM, and the first allocation of each large read.
+// Whatever the answer, no run discards the work, calls the lock live or the
+// data damaged; the next normal open offers the work, byte for byte as the
+// autosave left it.
+TEST_F(LeftWork, AReadThatFailsAnywhereInTheOpenKeepsTheWorkForTheNextOpen)
+{
+    const QString folder = leaveAutosavedWork();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString copy = m_temp.filePath(QStringLiteral("left-copy"));
+    const auto left = snapshot(copy);
+    const QString database = folder + QStringLiteral("/archive.dreb");
+    const QString locations = QFileInfo(folder).absolutePath();
+    QString preload = QStringLiteral(ORVELLO_KILL_AT_CREATE);
+#ifdef ORVELLO_CHILD_PRELOAD
+    preload.prepend(QStringLiteral(ORVELLO_CHILD_PRELOAD ":"));
+    const bool allocationFaults = false;
+#else
+    const bool allocationFaults = true;
+#endif
+    // The working folders are in the data folder of the test program, the
+    // file in the test's own: only the names tell the files apart.
+    const QString root = QStringLiteral("/");
+    struct Fault
+    {
+        QString name;
+        QString code;
+        bool allocation;
+    };
+    std::vector<Fault> faults;
+    for (const QString name :
+         {QStringLiteral(".opened"), QStringLiteral(".lock"), QStringLiteral(".kiv_saved"),
+          QStringLiteral(".kiv_project"), QStringLiteral("playlist.vesk"), QStringLiteral("object_folder.vesk"),
+          QStringLiteral("panorama.vesk"), QFileInfo(m_path).fileName()}) {
+        for (const QString code : {QStringLiteral("EMFILE"), QStringLiteral("EIO"), QStringLiteral("ENOMEM")})
+            faults.push_back({name, code, false});
+        if (allocationFaults && name != QLatin1String(".lock"))
+            faults.push_back({name, QString(), true});
+    }
+    int faultedRuns = 0;
+    int setAsideRuns = 0;
+    for (const Fault &fault : faults) {
+        for (int n = 1;; ++n) {
+            const QString what = fault.allocation
+                                     ? QStringLiteral("allocation after opening %1").arg(fault.name)
+                                     : QStringLiteral("open %1 of %2 fails with %3").arg(n).arg(fault.name, fault.code);
+            SCOPED_TRACE(what.toStdString());
+            // The file's size bounds its read: the buffer of the read is
+            // at least that large.
+            QString path;
+            if (fault.name == QFileInfo(m_path).fileName())
+                path = m_path;
+            else if (QFileInfo::exists(folder + QLatin1Char('/') + fault.name))
+                path = folder + QLatin1Char('/') + fault.name;
+            else
+                path = database + QLatin1Char('/') + fault.name;
+            const QString failedLog = m_temp.filePath(QStringLiteral("failed.log"));
+            const QString prompts = m_temp.filePath(QStringLiteral("prompts.txt"));
+            QFile::remove(failedLog);
+            QFile::remove(prompts);
+            const bool setAside = fault.code == QLatin1String("EIO");
+            QStringList environment{QStringLiteral("LD_PRELOAD=") + preload,
+                                    QStringLiteral("ORVELLO_TEST_SHARED_DATA=1"),
+                                    QStringLiteral("ORVELLO_TEST_KILL_UNDER=") + root,
+                                    QStringLiteral("ORVELLO_TEST_FAILED_LOG=") + failedLog};
+            if (fault.allocation)
+                environment << QStringLiteral("ORVELLO_TEST_FAIL_ALLOC_AFTER=") + fault.name
+                            << QStringLiteral("ORVELLO_TEST_FAIL_ALLOC_OVER=%1")
+                                   .arg(std::max<qint64>(QFileInfo(path).size(), 1));
+            else
+                environment << QStringLiteral("ORVELLO_TEST_EMFILE_OPENING=") + fault.name
+                            << QStringLiteral("ORVELLO_TEST_EMFILE_FROM=%1").arg(n)
+                            << QStringLiteral("ORVELLO_TEST_FAIL_COUNT=1")
+                            << QStringLiteral("ORVELLO_TEST_FAIL_ERRNO=") + fault.code;
+            std::unique_ptr<QProcess> child = OrvelloTest::startChild(
+                QStringLiteral("open-location-under-fault"),
+                {m_path, setAside ? QStringLiteral("set-aside") : QStringLiteral("keep"), prompts}, environment);
+            ASSERT_TRUE(child->waitForFinished(120000));
+            QFile log(failedLog);
+            const bool faulted = log.open(QIODevice::ReadOnly) && !log.readAll().isEmpty();
+            faultedRuns += faulted ? 1 : 0;
+            if (fault.allocation) {
+                EXPECT_TRUE(faulted) << "no allocation failed";
+            }
+            QFile said(prompts);
+            ASSERT_TRUE(said.open(QIODevice::ReadOnly)) << "the child ended before its open returned";
+            const QString text = QString::fromUtf8(said.readAll());
+            EXPECT_FALSE(text.contains(QStringLiteral("Location is locked"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("can't be recovered"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("damaged"))) << text.toStdString();
+
+            // The work is where the open left it, whole.
+            QString holder = folder;
+            const QStringList asides = QDir(locations).entryList(
+                {QFileInfo(folder).fileName() + QStringLiteral(".unread-*")}, QDir::Dirs | QDir::Hidden);
+            if (!asides.isEmpty()) {
+                holder = QDir(locations).filePath(asides.last());
+                ++setAsideRuns;
+            }
+            EXPECT_EQ(snapshot(holder), left) << holder.toStdString() << "\n" << text.toStdString();
+
+            m_prompter.clear();
+            m_prompter.answer(PromptButton::Yes);
+            ASSERT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
+            EXPECT_EQ(recoverQuestions(), 1) << m_prompter.summaries().join('\n').toStdString();
+            EXPECT_EQ(playlists(), m_workPlaylists);
+            EXPECT_EQ(snapshot(app().project()->workingFolder()), left);
+            // The next run starts from the work as it was left.
+            closeLocation();
+            for (const QString &aside : QDir(locations).entryList(
+                     {QFileInfo(folder).fileName() + QStringLiteral(".unread-*")}, QDir::Dirs | QDir::Hidden))
+                FileUtils::removePath(QDir(locations).filePath(aside));
+            FileUtils::removePath(folder);
+            ASSERT_TRUE(FileUtils::copyPath(copy, folder));
+            // The copy was taken while this process held the folder.
+            QFile::remove(folder + QStringLiteral("/.lock"));
+            m_prompter.clear();
+            if (!faulted || fault.allocation)
+                break;
+            ASSERT_LT(n, 20) << "the open never got past its faults";
+        }
+    }
+    std::printf("%d runs with a fault, %d of them set the folder aside\n", faultedRuns, setAsideRuns);
+    // Every file is read at least once by each open.
+    EXPECT_GE(faultedRuns, int(faults.size()));
+    EXPECT_GT(setAsideRuns, 0);
 }

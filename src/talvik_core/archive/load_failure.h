@@ -62,8 +62,9 @@ public:
     }
 
     QString detail() const { return cause(); }
-    // The errno when the load failed for a reason that passes (see
-    // isPassingError) rather than for what the files hold; else 0.
+    // The errno when the load failed for a reason of the system's (a file
+    // it would not open or read, no memory) rather than for what the files
+    // hold; else 0.
     int passingError() const noexcept { return m_passingError; }
 
 private:

@@ -702,6 +702,7 @@ int WorkingFolder::takeOver(const QString &folder, bool *leftByEndedProcess)
                           .arg(folder, code != 0 ? errnoText(code) : tr("error %1").arg(int(m_lock->error())));
         logLine(LogLevel::Warning, "%s", qUtf8Printable(m_lastError));
         m_lock.reset();
+        m_lockNotTaken = true;
         return int(OpenFailed);
     };
     errno = 0;
@@ -754,9 +755,9 @@ int WorkingFolder::takeOver(const QString &folder, bool *leftByEndedProcess)
     errno = 0;
     if (!m_lock->removeStaleLockFile() && QFileInfo::exists(lockPath)) {
         const int removeError = errno;
-        m_lastError = tr("The lock couldn't be broken: %1")
-                          .arg(errnoText(removeError != 0 ? removeError : EIO));
+        m_lastError = tr("The lock couldn't be broken: %1").arg(errnoText(removeError != 0 ? removeError : EIO));
         m_lock.reset();
+        m_lockNotTaken = true;
         return OpenFailed;
     }
     errno = 0;
@@ -767,9 +768,10 @@ int WorkingFolder::takeOver(const QString &folder, bool *leftByEndedProcess)
         return Opened;
     }
     code = errno;
-    m_lastError = code != 0 ? tr("The lock couldn't be broken: %1").arg(errnoText(code))
-                            : tr("The lock couldn't be broken.");
+    m_lastError =
+        code != 0 ? tr("The lock couldn't be broken: %1").arg(errnoText(code)) : tr("The lock couldn't be broken.");
     m_lock.reset();
+    m_lockNotTaken = true;
     return OpenFailed;
 }
 
@@ -948,9 +950,8 @@ int WorkingFolder::expandOver(QFile &file, const QString &folder, ProgressTracke
 int WorkingFolder::keepOrSetAside(QFile &file, const QString &folder, const QString &named, const QString &cause,
                                   ProgressTracker *progress)
 {
-    const QString target =
-        named + QLatin1String(kSetAsideMark) +
-        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'hhmmsszzz"));
+    const QString target = named + QLatin1String(kSetAsideMark) +
+                           QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'hhmmsszzz"));
     if (!confirmSetAside(file.fileName(), folder, cause, target)) {
         m_lastError = cause;
         m_leftWorkKept = true;
@@ -1000,9 +1001,9 @@ QString WorkingFolder::restorableSetAside(const QString &path, const QString &na
     const QFileInfo name(named);
     QDir base(name.path());
     // The latest first: the names end in the time they were set aside.
-    const QStringList found =
-        base.entryList({name.fileName() + QLatin1String(kSetAsideMark) + QLatin1Char('*')},
-                       QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name | QDir::Reversed);
+    const QStringList found = base.entryList({name.fileName() + QLatin1String(kSetAsideMark) + QLatin1Char('*')},
+                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                                             QDir::Name | QDir::Reversed);
     for (const QString &entry : found) {
         const QString aside = base.filePath(entry);
         TrialLock trial = tryTrialLock(aside);
@@ -1014,9 +1015,9 @@ QString WorkingFolder::restorableSetAside(const QString &path, const QString &na
             return aside;
         }
         logLine(LogLevel::Notice, "%s, set aside, %s", qUtf8Printable(aside),
-                !work                 ? "holds no work the file lacks; it is kept"
-                : work->unreadable    ? "still cannot be read; it is kept"
-                                      : "is no longer whole; it is kept");
+                !work              ? "holds no work the file lacks; it is kept"
+                : work->unreadable ? "still cannot be read; it is kept"
+                                   : "is no longer whole; it is kept");
     }
     return QString();
 }
@@ -1093,6 +1094,7 @@ int WorkingFolder::open(const QString &path, ProgressTracker *progress)
     m_nameLink.clear();
     m_leftWorkKept = false;
     m_brokeLiveLock = false;
+    m_lockNotTaken = false;
     m_setAsideFolder.clear();
     const QString base = projectsBase();
     if (base.isEmpty())
@@ -1142,8 +1144,7 @@ int WorkingFolder::openFrom(const QString &path, const QString &base, ProgressTr
                 m_renameTarget = named;
                 m_nameLink = named;
             } else {
-                logLine(LogLevel::Notice, "Removed %s, a link to a working folder that is gone",
-                        qUtf8Printable(named));
+                logLine(LogLevel::Notice, "Removed %s, a link to a working folder that is gone", qUtf8Printable(named));
                 QFile::remove(named);
             }
         }
@@ -1181,8 +1182,7 @@ int WorkingFolder::openFrom(const QString &path, const QString &base, ProgressTr
         // same: it is checked like any other.
         std::optional<LeftWork> work = examineLeftWork(path, folder);
         if (work && work->unreadable != 0)
-            return keepOrSetAside(file, folder, named, work->problems.value(0, errnoText(work->unreadable)),
-                                  progress);
+            return keepOrSetAside(file, folder, named, work->problems.value(0, errnoText(work->unreadable)), progress);
         if (!work && round == 0) {
             // The folder holds nothing the file lacks: a folder set aside
             // for the name that reads again takes its place.
@@ -1228,7 +1228,8 @@ bool WorkingFolder::offerUnnamedFolder(const QString &path, const QString &base,
     if (!work)
         return false;
     if (work->unreadable != 0 || !work->problems.isEmpty()) {
-        logLine(LogLevel::Notice, "The work in %s is not offered for %s, since it cannot be read or is no longer whole; it is kept",
+        logLine(LogLevel::Notice,
+                "The work in %s is not offered for %s, since it cannot be read or is no longer whole; it is kept",
                 qUtf8Printable(unnamed), qUtf8Printable(path));
         return false;
     }

@@ -158,6 +158,9 @@ public:
     const QString &setAsideFolder() const { return m_setAsideFolder; }
     // Whether the last open broke a lock that a live instance held.
     bool brokeLiveLock() const { return m_brokeLiveLock; }
+    // Whether the last open failed at the folder's lock (lastError says
+    // why), leaving the folder as it was.
+    bool lockNotTaken() const { return m_lockNotTaken; }
     // confirmRecover with the file's and the work's times.
     bool askAboutLeftWork();
     void keepLeftWork();
@@ -271,6 +274,7 @@ private:
     bool m_recoveredWork = false;
     bool m_leftWorkKept = false;
     bool m_brokeLiveLock = false;
+    bool m_lockNotTaken = false;
     QString m_setAsideFolder;
     std::optional<LeftWork> m_leftWork;
     // The folder holds this document: its record goes when it is closed.

@@ -28,11 +28,12 @@
 //                               every one
 //   ORVELLO_TEST_FAILED_LOG     a file that gets the path of each open made
 //                               to fail, one a line
-//   ORVELLO_TEST_FAIL_ALLOC_OVER bytes: the allocation (malloc, calloc,
-//                               realloc) of at least that many bytes fails,
-//   ORVELLO_TEST_FAIL_ALLOC_AT  the n-th such one only (1 when unset); the
-//                               failure is written to ORVELLO_TEST_FAILED_LOG
-//                               as "allocation"
+//   ORVELLO_TEST_FAIL_ALLOC_AFTER a name: after the first open of a file of
+//                               that name below ORVELLO_TEST_KILL_UNDER, the
+//                               next allocation (malloc, calloc, realloc) of
+//   ORVELLO_TEST_FAIL_ALLOC_OVER at least that many bytes fails, once; it is
+//                               written to ORVELLO_TEST_FAILED_LOG as
+//                               "allocation"
 // Without the variables every call passes untouched.
 
 #include <atomic>
@@ -186,8 +187,8 @@ void logFailure(const char *path, const char *what)
         return;
     char line[4200];
     const int length = std::snprintf(line, sizeof line, "%s %s\n", what, path);
-    if (length > 0)
-        [[maybe_unused]] const ssize_t written = ::write(fd, line, std::size_t(length) < sizeof line ? length : sizeof line - 1);
+    if (length > 0) [[maybe_unused]]
+        const ssize_t written = ::write(fd, line, std::size_t(length) < sizeof line ? length : sizeof line - 1);
     ::close(fd);
 }
 
@@ -224,18 +225,33 @@ long allocationBound()
     return value;
 }
 
-std::atomic<long> largeAllocations{0};
+// 0 until the named file is opened, 1 armed, 2 spent.
+std::atomic<int> allocationFault{0};
+
+void armAllocationFault(int folder, const char *path)
+{
+    if (allocationFault.load() != 0 || allocationBound() <= 0 || !path)
+        return;
+    const char *name = std::getenv("ORVELLO_TEST_FAIL_ALLOC_AFTER");
+    const char *under = std::getenv("ORVELLO_TEST_KILL_UNDER");
+    if (!name || !under)
+        return;
+    const char *slash = std::strrchr(path, '/');
+    if (std::strcmp(slash ? slash + 1 : path, name) != 0)
+        return;
+    const std::string absolute = absolutePath(folder, path);
+    if (absolute.compare(0, std::strlen(under), under) != 0)
+        return;
+    int expected = 0;
+    allocationFault.compare_exchange_strong(expected, 1);
+}
 
 bool failsAllocation(std::size_t bytes)
 {
-    const long bound = allocationBound();
-    if (bound <= 0 || bytes < std::size_t(bound))
+    if (allocationFault.load(std::memory_order_relaxed) != 1 || bytes < std::size_t(allocationBound()))
         return false;
-    static const long at = [] {
-        const char *value = std::getenv("ORVELLO_TEST_FAIL_ALLOC_AT");
-        return value ? std::strtol(value, nullptr, 10) : 1L;
-    }();
-    if (++largeAllocations != at)
+    int expected = 1;
+    if (!allocationFault.compare_exchange_strong(expected, 2))
         return false;
     logFailure("", "allocation");
     errno = ENOMEM;
@@ -281,6 +297,7 @@ ORVELLO_EXPORT int open(const char *path, int flags, ...)
         beforeCreating(AT_FDCWD, path);
     if (failsForWantOfDescriptors(AT_FDCWD, path, flags))
         return -1;
+    armAllocationFault(AT_FDCWD, path);
     return real(path, flags, mode);
 }
 
@@ -295,6 +312,7 @@ ORVELLO_EXPORT int open64(const char *path, int flags, ...)
         beforeCreating(AT_FDCWD, path);
     if (failsForWantOfDescriptors(AT_FDCWD, path, flags))
         return -1;
+    armAllocationFault(AT_FDCWD, path);
     return real(path, flags, mode);
 }
 
@@ -309,6 +327,7 @@ ORVELLO_EXPORT int openat(int folder, const char *path, int flags, ...)
         beforeCreating(folder, path);
     if (failsForWantOfDescriptors(folder, path, flags))
         return -1;
+    armAllocationFault(folder, path);
     return real(folder, path, flags, mode);
 }
 
@@ -323,6 +342,7 @@ ORVELLO_EXPORT int openat64(int folder, const char *path, int flags, ...)
         beforeCreating(folder, path);
     if (failsForWantOfDescriptors(folder, path, flags))
         return -1;
+    armAllocationFault(folder, path);
     return real(folder, path, flags, mode);
 }
 
