@@ -16,10 +16,13 @@
 #include "orvello_test/scripted_prompter.h"
 #include "orvello_test/temp_dir.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +36,7 @@ using Talvik::PromptSeverity;
 
 namespace {
 
-// Every file below a folder by relative path, with its bytes; the lock is
+// Every file below a folder by relative path, with a digest of its bytes; the lock is
 // the holder's, not the work's.
 std::map<QString, QByteArray> snapshot(const QString &folder)
 {
@@ -44,7 +47,10 @@ std::map<QString, QByteArray> snapshot(const QString &folder)
         if (it.fileName() == QLatin1String(".lock"))
             continue;
         QFile file(path);
-        files[QDir(folder).relativeFilePath(path)] = file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>";
+        files[QDir(folder).relativeFilePath(path)] =
+            file.open(QIODevice::ReadOnly)
+                ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex().left(16)
+                : "<unreadable>";
     }
     return files;
 }
@@ -328,6 +334,22 @@ TEST_F(LeftWork, AReadThatFailsAnywhereInTheOpenKeepsTheWorkForTheNextOpen)
         if (allocationFaults && name != QLatin1String(".lock"))
             faults.push_back({name, QString(), true});
     }
+    // A killed instance leaves its lock: the open reads it to see that its
+    // holder is gone.
+    const QByteArray staleLock = [] {
+        QProcess ended;
+        ended.start(QStringLiteral("true"), {});
+        ended.waitForStarted();
+        const qint64 pid = ended.processId();
+        ended.waitForFinished();
+        return QByteArray::number(pid) + "\norvello\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    }();
+    const auto leaveStaleLock = [&] {
+        QFile lock(folder + QStringLiteral("/.lock"));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(staleLock);
+    };
+    leaveStaleLock();
     int faultedRuns = 0;
     int setAsideRuns = 0;
     for (const Fault &fault : faults) {
@@ -374,7 +396,7 @@ TEST_F(LeftWork, AReadThatFailsAnywhereInTheOpenKeepsTheWorkForTheNextOpen)
                 EXPECT_TRUE(faulted) << "no allocation failed";
             }
             QFile said(prompts);
-            ASSERT_TRUE(said.open(QIODevice::ReadOnly)) << "the child ended before its open returned";
+            EXPECT_TRUE(said.open(QIODevice::ReadOnly)) << "the program ended before its open returned";
             const QString text = QString::fromUtf8(said.readAll());
             EXPECT_FALSE(text.contains(QStringLiteral("Location is locked"))) << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral("can't be recovered"))) << text.toStdString();
@@ -392,10 +414,12 @@ TEST_F(LeftWork, AReadThatFailsAnywhereInTheOpenKeepsTheWorkForTheNextOpen)
 
             m_prompter.clear();
             m_prompter.answer(PromptButton::Yes);
-            ASSERT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
+            EXPECT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
             EXPECT_EQ(recoverQuestions(), 1) << m_prompter.summaries().join('\n').toStdString();
             EXPECT_EQ(playlists(), m_workPlaylists);
-            EXPECT_EQ(snapshot(app().project()->workingFolder()), left);
+            if (app().hasOpenProject()) {
+                EXPECT_EQ(snapshot(app().project()->workingFolder()), left);
+            }
             // The next run starts from the work as it was left.
             closeLocation();
             for (const QString &aside : QDir(locations).entryList(
@@ -404,7 +428,7 @@ TEST_F(LeftWork, AReadThatFailsAnywhereInTheOpenKeepsTheWorkForTheNextOpen)
             FileUtils::removePath(folder);
             ASSERT_TRUE(FileUtils::copyPath(copy, folder));
             // The copy was taken while this process held the folder.
-            QFile::remove(folder + QStringLiteral("/.lock"));
+            leaveStaleLock();
             m_prompter.clear();
             if (!faulted || fault.allocation)
                 break;
