@@ -752,10 +752,16 @@ int WorkingFolder::takeOver(const QString &folder, bool *leftByEndedProcess)
             qUtf8Printable(application), qUtf8Printable(here ? QStringLiteral("this computer") : host));
     if (!confirmBreakLock())
         return OpenDeclined;
+    // A holder that still runs keeps its own lock on the file, and the file
+    // is removed only when nobody holds that: what the break did is said.
     errno = 0;
     if (!m_lock->removeStaleLockFile() && QFileInfo::exists(lockPath)) {
         const int removeError = errno;
-        m_lastError = tr("The lock couldn't be broken: %1").arg(errnoText(removeError != 0 ? removeError : EIO));
+        m_lastError =
+            removeError == EWOULDBLOCK
+                ? tr("The lock couldn't be broken: the instance that holds it still runs (process %1)").arg(pid)
+                : tr("The lock couldn't be broken: %1").arg(errnoText(removeError != 0 ? removeError : EIO));
+        logLine(LogLevel::Warning, "%s", qUtf8Printable(m_lastError));
         m_lock.reset();
         m_lockNotTaken = true;
         return OpenFailed;

@@ -702,10 +702,8 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
             // Nothing of the folder was touched: the lock says its own cause.
             if (newProject->lockNotTaken())
                 return failed(newProject->lastError(),
-                              newProject->brokeLiveLock()
-                                  ? tr("The lock that another instance held on it was broken.")
-                                  : tr("Its working folder is left as it is; open it again once the cause is "
-                                       "gone."));
+                              tr("Its working folder is left as it is; open it again once the cause is gone, or "
+                                 "close the location in the instance that holds it."));
             if (newProject->brokeLiveLock())
                 return failed(newProject->lastError().isEmpty() ? tr("the file could not be unpacked")
                                                                 : newProject->lastError(),
@@ -720,6 +718,14 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
                           tr("Check that the file can be read and that the disk has room, or restore a backup of "
                              "the file."));
         }
+        // Breaking the lock is the user's own step: the user hears what it
+        // did, and what is left to do in the other instance.
+        if (newProject->brokeLiveLock())
+            Talvik::showInformation(
+                projectText(TextOpenTitle),
+                tr("The lock that another instance held on %1 was broken, and the location opens here. If it is "
+                   "still open in the other instance, close it there without saving.")
+                    .arg(quoted(path)));
         progress.advance();
     }
     CollectingMessageHandler handler;
