@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <map>
 #include <unistd.h>
 
@@ -439,4 +440,78 @@ TEST_F(LeftWork, AReadThatFailsAnywhereInTheOpenKeepsTheWorkForTheNextOpen)
     // Every file is read at least once by each open.
     EXPECT_GE(faultedRuns, int(faults.size()));
     EXPECT_GT(setAsideRuns, 0);
+}
+
+// A bad sector under one file of the working folder: every read of it fails
+// with EIO. The user is asked, with the file named and the cause; Open as
+// Saved opens the file as it was saved and sets the folder aside whole,
+// and opens while the error lasts ask nothing more. Once the file reads
+// again, the next open offers the work.
+TEST_F(LeftWork, ALastingReadErrorSetsTheFolderAsideUntilItReads)
+{
+    const QString folder = leaveAutosavedWork();
+    ASSERT_FALSE(folder.isEmpty());
+    const auto left = snapshot(folder);
+    const QString bad = folder + QStringLiteral("/archive.dreb/playlist.vesk");
+    struct stat status
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(bad).constData(), &status), 0);
+    QString preload = QStringLiteral(ORVELLO_KILL_AT_CREATE);
+#ifdef ORVELLO_CHILD_PRELOAD
+    preload.prepend(QStringLiteral(ORVELLO_CHILD_PRELOAD ":"));
+#endif
+    const QStringList environment{
+        QStringLiteral("LD_PRELOAD=") + preload, QStringLiteral("ORVELLO_TEST_SHARED_DATA=1"),
+        QStringLiteral("ORVELLO_TEST_KILL_UNDER=/"),
+        QStringLiteral("ORVELLO_TEST_FAIL_INODE=%1:%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino)),
+        QStringLiteral("ORVELLO_TEST_FAIL_ERRNO=EIO")};
+    const QString prompts = m_temp.filePath(QStringLiteral("prompts.txt"));
+    const QString locations = QFileInfo(folder).absolutePath();
+    const auto setAside = [&] {
+        return QDir(locations).entryList({QFileInfo(folder).fileName() + QStringLiteral(".unread-*")},
+                                         QDir::Dirs | QDir::Hidden);
+    };
+    const auto openUnderTheError = [&](const QString &answer) {
+        QFile::remove(prompts);
+        std::unique_ptr<QProcess> child = OrvelloTest::startChild(QStringLiteral("open-location-under-fault"),
+                                                                  {m_path, answer, prompts}, environment);
+        EXPECT_TRUE(child->waitForFinished(120000));
+        QFile said(prompts);
+        EXPECT_TRUE(said.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(said.readAll());
+    };
+
+    // Cancel keeps everything as it is.
+    QString text = openUnderTheError(QStringLiteral("keep"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Open location: The working copy of the location \"left.ovl\" can't "
+                                             "be read now")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Input/output error"))) << text.toStdString();
+    EXPECT_TRUE(setAside().isEmpty());
+    EXPECT_EQ(snapshot(folder), left);
+
+    text = openUnderTheError(QStringLiteral("set-aside"));
+    ASSERT_EQ(setAside().size(), 1) << text.toStdString();
+    const QString aside = QDir(locations).filePath(setAside().first());
+    EXPECT_TRUE(text.contains(aside)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Recover Changes"))) << text.toStdString();
+    EXPECT_EQ(snapshot(aside), left);
+    // The file opened as saved, in a folder of its own.
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/archive.dreb")).isDir());
+    EXPECT_NE(snapshot(folder), left);
+
+    // While the error lasts the file opens as saved without a question.
+    text = openUnderTheError(QStringLiteral("keep"));
+    EXPECT_FALSE(text.contains(QStringLiteral("Open location"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Recover Changes"))) << text.toStdString();
+    EXPECT_EQ(snapshot(aside), left);
+
+    // The error gone: the work is offered, as the autosave left it.
+    m_prompter.clear();
+    m_prompter.answer(PromptButton::Yes);
+    ASSERT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(recoverQuestions(), 1) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(playlists(), m_workPlaylists);
+    EXPECT_EQ(snapshot(app().project()->workingFolder()), left);
+    EXPECT_TRUE(setAside().isEmpty());
 }

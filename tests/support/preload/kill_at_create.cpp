@@ -22,6 +22,9 @@
 //                               EMFILE, as when the process has no
 //                               descriptor left, from the
 //   ORVELLO_TEST_EMFILE_FROM    n-th such open on (1 when unset)
+//   ORVELLO_TEST_FAIL_INODE     "device:inode" instead of a name: the opens
+//                               of that file fail, by whatever name, as a
+//                               bad sector fails them
 //   ORVELLO_TEST_FAIL_ERRNO     the errno those opens fail with: EMFILE
 //                               (unset), EIO, ENOMEM or a number
 //   ORVELLO_TEST_FAIL_COUNT     how many opens fail from there; 0 or unset:
@@ -71,6 +74,7 @@ struct Settings
     int failErrno = EMFILE;
     long failCount = 0;
     std::string failedLog;
+    std::string failInode;
 };
 
 const Settings &settings()
@@ -105,6 +109,8 @@ const Settings &settings()
             s.failCount = std::strtol(count, nullptr, 10);
         if (const char *log = std::getenv("ORVELLO_TEST_FAILED_LOG"))
             s.failedLog = log;
+        if (const char *inode = std::getenv("ORVELLO_TEST_FAIL_INODE"))
+            s.failInode = inode;
         return s;
     }();
     return read;
@@ -196,13 +202,21 @@ void logFailure(const char *path, const char *what)
 bool failsForWantOfDescriptors(int folder, const char *path, int flags)
 {
     const Settings &s = settings();
-    if (s.failName.empty() || s.under.empty() || (flags & O_CREAT) != 0 || !path)
+    if ((s.failName.empty() && s.failInode.empty()) || s.under.empty() || (flags & O_CREAT) != 0 || !path)
         return false;
     const std::string absolute = absolutePath(folder, path);
-    const std::size_t slash = absolute.rfind('/');
-    const std::string name = slash == std::string::npos ? absolute : absolute.substr(slash + 1);
-    if (name != s.failName || absolute.compare(0, s.under.size(), s.under) != 0 || !exists(absolute))
-        return false;
+    if (!s.failInode.empty()) {
+        struct stat status
+        {};
+        if (::stat(absolute.c_str(), &status) != 0 ||
+            std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino) != s.failInode)
+            return false;
+    } else {
+        const std::size_t slash = absolute.rfind('/');
+        const std::string name = slash == std::string::npos ? absolute : absolute.substr(slash + 1);
+        if (name != s.failName || absolute.compare(0, s.under.size(), s.under) != 0 || !exists(absolute))
+            return false;
+    }
     const long n = ++namedOpens;
     if (n < s.failFrom || (s.failCount > 0 && n >= s.failFrom + s.failCount))
         return false;
