@@ -958,9 +958,11 @@ int WorkingFolder::keepOrSetAside(QFile &file, const QString &folder, const QStr
 {
     const QString target = named + QLatin1String(kSetAsideMark) +
                            QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'hhmmsszzz"));
+    m_setAsideDeclined = false;
     if (!confirmSetAside(file.fileName(), folder, cause, target)) {
         m_lastError = cause;
         m_leftWorkKept = true;
+        m_setAsideDeclined = true;
         logLine(LogLevel::Warning, "%s is left as it is for the next open: %s", qUtf8Printable(folder),
                 qUtf8Printable(cause));
         releaseLock();
@@ -1101,6 +1103,7 @@ int WorkingFolder::open(const QString &path, ProgressTracker *progress)
     m_leftWorkKept = false;
     m_brokeLiveLock = false;
     m_lockNotTaken = false;
+    m_setAsideDeclined = false;
     m_setAsideFolder.clear();
     const QString base = projectsBase();
     if (base.isEmpty())

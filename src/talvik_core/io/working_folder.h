@@ -148,6 +148,9 @@ public:
     // (lastError says why) and the user kept it as it is rather than open
     // the file as saved (confirmSetAside).
     bool leftWorkKept() const { return m_leftWorkKept; }
+    // Whether it was the user's answer to confirmSetAside that kept it:
+    // nothing more is to be said.
+    bool setAsideDeclined() const { return m_setAsideDeclined; }
     // The work left in the folder (hasLeftWork) was checked, but the load
     // could not read it (cause): the user chooses, as at the open, between
     // keeping it as it is (nullopt, leftWorkKept, the lock released) and
@@ -275,6 +278,7 @@ private:
     bool m_leftWorkKept = false;
     bool m_brokeLiveLock = false;
     bool m_lockNotTaken = false;
+    bool m_setAsideDeclined = false;
     QString m_setAsideFolder;
     std::optional<LeftWork> m_leftWork;
     // The folder holds this document: its record goes when it is closed.

@@ -697,6 +697,10 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
             if (!QFileInfo::exists(path))
                 return failed(tr("the file does not exist"),
                               tr("It may have been moved, renamed or deleted; choose it again with Open."));
+            // The user's answer keeps the working copy as it is: the question
+            // said why.
+            if (newProject->setAsideDeclined())
+                return Talvik::failure(QString());
             if (newProject->leftWorkKept())
                 return Talvik::failure(leftWorkKeptText(path, newProject->lastError()));
             // Nothing of the folder was touched: the lock says its own cause.
@@ -852,6 +856,8 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
         const std::optional<int> reopened = newProject->setAsideUnreadableWork(unreadableWork, &progress);
         if (!reopened) {
             leftWorkKept = true;
+            if (newProject->setAsideDeclined())
+                return Talvik::failure(QString());
             return Talvik::failure(
                 leftWorkKeptText(path, newProject->lastError().isEmpty() ? unreadableWork : newProject->lastError()));
         }
