@@ -214,7 +214,8 @@ std::optional<FolderManifest> FolderManifest::parse(const QByteArray &all)
     return manifest;
 }
 
-QStringList FolderManifest::differences(const QString &folder, const QStringList &skip, int *systemError) const
+QStringList FolderManifest::differences(const QString &folder, const QStringList &skip, int *systemError,
+                                        QString *unreadable) const
 {
     if (systemError)
         *systemError = 0;
@@ -231,8 +232,11 @@ QStringList FolderManifest::differences(const QString &folder, const QStringList
             const QString full = QDir(folder).filePath(relative);
             if (::lstat(QFile::encodeName(full).constData(), &status) == 0 || errno != ENOENT) {
                 found.append(tr("%1 cannot be read.").arg(relative));
-                if (systemError && *systemError == 0)
+                if (systemError && *systemError == 0) {
                     *systemError = errno != 0 && errno != ENOENT ? errno : EIO;
+                    if (unreadable)
+                        *unreadable = relative;
+                }
             } else {
                 found.append(tr("%1 is missing.").arg(relative));
             }
@@ -249,8 +253,11 @@ QStringList FolderManifest::differences(const QString &folder, const QStringList
                 found.append(tr("%1 is not what the save left.").arg(relative));
         } else {
             found.append(tr("%1 cannot be read.").arg(relative));
-            if (systemError && *systemError == 0)
-                *systemError = error;
+            if (systemError && *systemError == 0) {
+                *systemError = error != 0 ? error : EIO;
+                if (unreadable)
+                    *unreadable = relative;
+            }
         }
     }
     for (const auto &[relative, info] : present)

@@ -67,7 +67,9 @@ public:
     // systemError, when given, gets the errno of the first file that the
     // system would not let be read or list (0 when none): the sentences then
     // say nothing certain of the folder.
-    QStringList differences(const QString &folder, const QStringList &skip, int *systemError = nullptr) const;
+    // unreadable, when given, gets that file's relative path.
+    QStringList differences(const QString &folder, const QStringList &skip, int *systemError = nullptr,
+                            QString *unreadable = nullptr) const;
 
     const QDateTime &savedAt() const { return m_savedAt; }
     const std::map<QString, Entry> &entries() const { return m_entries; }

@@ -916,14 +916,16 @@ std::optional<WorkingFolder::LeftWork> WorkingFolder::examineLeftWork(const QStr
             work.changedTime = manifest->savedAt().toLocalTime();
             const QFileInfo manifestInfo(manifestPath);
             int listError = 0;
-            work.problems = manifest->differences(manifestInfo.absolutePath(), {manifestInfo.fileName()}, &listError);
+            QString unreadableFile;
+            work.problems = manifest->differences(manifestInfo.absolutePath(), {manifestInfo.fileName()}, &listError,
+                                                  &unreadableFile);
             if (listError != 0) {
-                work.unreadable = listError;
                 const QString contents = QFileInfo(manifestName).path();
-                work.problems = {tr("%1 cannot be read: %2").arg(contents, errnoText(listError))};
-                logLine(LogLevel::Warning, "%s cannot be read (%s); the folder is kept as it is",
-                        qUtf8Printable(folder), qUtf8Printable(errnoText(listError)));
-                return work;
+                LeftWork kept = unreadable(
+                    contents == QLatin1String(".") ? unreadableFile : contents + QLatin1Char('/') + unreadableFile,
+                    listError);
+                kept.changedTime = work.changedTime;
+                return kept;
             }
             const QString contents = QFileInfo(manifestName).path();
             if (contents != QLatin1String("."))
