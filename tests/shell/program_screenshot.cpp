@@ -1838,23 +1838,29 @@ TEST_F(ProgramRecovery, AStartWithoutDescriptorsToSpareAsksNoLockQuestionAndKeep
     first.kill();
     ASSERT_TRUE(OrvelloTest::waitForExit(first, 20000));
 
-    starts.descriptorLimit = 30;
-    QProcess &limited = starts.start({path});
-    starts.descriptorLimit = 0;
-    // What it shows first: the question about the working copy it cannot
-    // read, or the location itself when it could; never the lock question.
-    const QString shownFirst =
-        waitForWindow(QStringLiteral("^(Location is locked|Open location|Recover Changes|Orvello - .*)$|"
-                                     "Primary Window"),
-                      60000);
-    ASSERT_FALSE(shownFirst.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
-    const QString shownName = windowName(shownFirst);
-    std::printf("with 30 descriptors the program showed \"%s\" first\n", qPrintable(shownName));
-    EXPECT_NE(shownName, QStringLiteral("Location is locked"));
-    EXPECT_TRUE(windows(QStringLiteral("^Location is locked$")).isEmpty());
-    // Killed unanswered, as a user may end a program that cannot paint.
-    limited.kill();
-    ASSERT_TRUE(OrvelloTest::waitForExit(limited, 20000));
+    // Around 30 the descriptors run out at different steps of the open: at
+    // the check of the work, at the lock (32 here), at the load. Below 30
+    // the program cannot start at all.
+    for (const int limit : {30, 31, 32, 33}) {
+        SCOPED_TRACE(limit);
+        starts.descriptorLimit = limit;
+        QProcess &limited = starts.start({path});
+        starts.descriptorLimit = 0;
+        // What it shows first: the question about the working copy it cannot
+        // read, or the location itself when it could; never the lock question.
+        const QString shownFirst =
+            waitForWindow(QStringLiteral("^(Location is locked|Open location|Recover Changes|Orvello - .*)$|"
+                                         "Primary Window"),
+                          60000);
+        ASSERT_FALSE(shownFirst.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+        const QString shownName = windowName(shownFirst);
+        std::printf("with %d descriptors the program showed \"%s\" first\n", limit, qPrintable(shownName));
+        EXPECT_NE(shownName, QStringLiteral("Location is locked"));
+        EXPECT_TRUE(windows(QStringLiteral("^Location is locked$")).isEmpty());
+        // Killed unanswered, as a user may end a program that cannot paint.
+        limited.kill();
+        ASSERT_TRUE(OrvelloTest::waitForExit(limited, 20000));
+    }
 
     QProcess &restored = starts.start({path});
     bool asked = false;
