@@ -1,7 +1,6 @@
 #pragma once
 
 #include "talvik_core/archive/archive_exception.h"
-#include "talvik_core/core/file_utils.h"
 
 #include <QString>
 
@@ -23,12 +22,6 @@ public:
 private:
     int m_error;
 };
-
-// Whether the system's reason passes (FileUtils::isPassingError).
-inline bool isPassingError(int error)
-{
-    return FileUtils::isPassingError(error);
-}
 
 // One file of a database that could not be read: its path, and what() the
 // reader's own text of why.

@@ -1301,6 +1301,18 @@ int WorkingFolder::discardLeftWork(ProgressTracker *progress)
 
 bool WorkingFolder::save(const QString &path, ProgressTracker *progress)
 {
+    // Want of memory ends this save; the file at path stays as it was.
+    try {
+        return saveTo(path, progress);
+    } catch (const std::bad_alloc &) {
+        m_lastError = errnoText(ENOMEM);
+        logLine(LogLevel::Error, "Saving %s: %s", qUtf8Printable(path), qUtf8Printable(m_lastError));
+        return false;
+    }
+}
+
+bool WorkingFolder::saveTo(const QString &path, ProgressTracker *progress)
+{
     m_lastError.clear();
     // A save killed part-way left its staged file beside the document.
     StagedWrite::removeLeftovers(path);

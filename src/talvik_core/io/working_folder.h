@@ -225,6 +225,8 @@ private:
     };
     // What an ended instance saved in the folder, if anything.
     std::optional<LeftWork> examineLeftWork(const QString &path, const QString &folder);
+    // save, below its guard against want of memory.
+    bool saveTo(const QString &path, ProgressTracker *progress);
     // open, below its resets, in the projects folder base.
     int openFrom(const QString &path, const QString &base, ProgressTracker *progress);
     // Opens the file at path and reads its header: an OpenResult.
