@@ -2062,6 +2062,22 @@ Modifications enregistrées automatiquement : %2</translation>
         <source>The location opens as it was last saved.</source>
         <translation>Le site s&apos;ouvre tel qu&apos;il a été enregistré pour la dernière fois.</translation>
     </message>
+    <message>
+        <source>Open location</source>
+        <translation>Ouvrir le site</translation>
+    </message>
+    <message>
+        <source>The working copy of the location &quot;%1&quot; can&apos;t be read now: %2. Any changes saved in it automatically are not lost.</source>
+        <translation>La copie de travail du site « %1 » ne peut pas être lue pour l’instant : %2. Les modifications enregistrées automatiquement ne sont pas perdues.</translation>
+    </message>
+    <message>
+        <source>Open as Saved opens the location as it was last saved and keeps the working copy whole in %1; once it can be read again, a later open of the location offers its changes. Cancel leaves everything as it is, in %2, for the next open.</source>
+        <translation>« Ouvrir tel qu’enregistré » ouvre le site tel qu’il a été enregistré la dernière fois et conserve la copie de travail entière dans %1 ; dès qu’elle pourra être lue à nouveau, une ouverture ultérieure du site proposera ses modifications. « Annuler » laisse tout en l’état, dans %2, pour la prochaine ouverture.</translation>
+    </message>
+    <message>
+        <source>Open as Saved</source>
+        <translation>Ouvrir tel qu’enregistré</translation>
+    </message>
 </context>
 <context>
     <name>OverrideButtonPropertiesWidget</name>
@@ -6744,6 +6760,26 @@ changez le port du serveur de synchronisation dans les Préférences.</translati
         <source>The work saved automatically in %1 could not be opened now: %2; it stays for the next open.</source>
         <translation>Le travail enregistré automatiquement dans %1 n&apos;a pas pu être ouvert maintenant : %2 ; il est conservé pour la prochaine ouverture.</translation>
     </message>
+    <message>
+        <source>Its working folder is left as it is; open it again once the cause is gone, or close the location in the instance that holds it.</source>
+        <translation>Son dossier de travail est laissé en l’état ; ouvrez-le à nouveau une fois la cause disparue, ou fermez le site dans l’instance qui le détient.</translation>
+    </message>
+    <message>
+        <source>The lock that another instance held on it was broken; that instance may still be running.</source>
+        <translation>Le verrou qu’une autre instance détenait a été cassé ; cette instance est peut-être encore en cours d’exécution.</translation>
+    </message>
+    <message>
+        <source>The lock that another instance held on %1 was broken, and the location opens here. If it is still open in the other instance, close it there without saving.</source>
+        <translation>Le verrou qu’une autre instance détenait sur %1 a été cassé, et le site s’ouvre ici. S’il est encore ouvert dans l’autre instance, fermez-le là-bas sans enregistrer.</translation>
+    </message>
+    <message>
+        <source>Open it again once the cause is gone.</source>
+        <translation>Ouvrez-le à nouveau une fois la cause disparue.</translation>
+    </message>
+    <message>
+        <source>Close other programs and open it again.</source>
+        <translation>Fermez d’autres programmes et ouvrez-le à nouveau.</translation>
+    </message>
 </context>
 <context>
     <name>Tamsel::TamselTabBar</name>
@@ -6893,12 +6929,48 @@ changez le port du serveur de synchronisation dans les Préférences.</translati
         <translation>Le relevé du dernier enregistrement automatique, %1, ne peut pas être lu.</translation>
     </message>
     <message>
-        <source>Unable to prepare the working folder %1</source>
-        <translation>Impossible de préparer le dossier de travail %1</translation>
-    </message>
-    <message>
         <source>Unable to record the working folder&apos;s state in %1</source>
         <translation>Impossible d&apos;enregistrer l&apos;état du dossier de travail dans %1</translation>
+    </message>
+    <message>
+        <source>The lock of the working folder %1 could not be taken: %2</source>
+        <translation>Le verrou du dossier de travail %1 n’a pas pu être pris : %2</translation>
+    </message>
+    <message>
+        <source>error %1</source>
+        <translation>erreur %1</translation>
+    </message>
+    <message>
+        <source>The lock couldn&apos;t be broken: the instance that holds it still runs (process %1)</source>
+        <translation>Le verrou n’a pas pu être cassé : l’instance qui le détient est toujours en cours d’exécution (processus %1)</translation>
+    </message>
+    <message>
+        <source>The lock couldn&apos;t be broken: %1</source>
+        <translation>Le verrou n’a pas pu être cassé : %1</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 ne peut pas être lu : %2</translation>
+    </message>
+    <message>
+        <source>Unable to prepare the working folder %1: %2</source>
+        <translation>Impossible de préparer le dossier de travail %1 : %2</translation>
+    </message>
+    <message>
+        <source>The working folder %1 could not be set aside: %2</source>
+        <translation>Le dossier de travail %1 n’a pas pu être mis de côté : %2</translation>
+    </message>
+    <message>
+        <source>The working folder %1 cannot be read: %2</source>
+        <translation>Le dossier de travail %1 ne peut pas être lu : %2</translation>
+    </message>
+    <message>
+        <source>%1 is no folder</source>
+        <translation>%1 n’est pas un dossier</translation>
+    </message>
+    <message>
+        <source>The working folder %1 could not be prepared</source>
+        <translation>Le dossier de travail %1 n’a pas pu être préparé</translation>
     </message>
 </context>
 <context>

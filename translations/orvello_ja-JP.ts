@@ -2060,6 +2060,22 @@ Changes saved automatically: %2</source>
         <source>The location opens as it was last saved.</source>
         <translation>ロケーションは最後に保存された状態で開きます。</translation>
     </message>
+    <message>
+        <source>Open location</source>
+        <translation>ロケーションを開く</translation>
+    </message>
+    <message>
+        <source>The working copy of the location &quot;%1&quot; can&apos;t be read now: %2. Any changes saved in it automatically are not lost.</source>
+        <translation>ロケーション「%1」の作業コピーは現在読み取れません: %2。自動保存された変更は失われていません。</translation>
+    </message>
+    <message>
+        <source>Open as Saved opens the location as it was last saved and keeps the working copy whole in %1; once it can be read again, a later open of the location offers its changes. Cancel leaves everything as it is, in %2, for the next open.</source>
+        <translation>「保存時の状態で開く」はロケーションを最後に保存した状態で開き、作業コピーをそのまま %1 に保持します。再び読み取れるようになると、次にロケーションを開いたときにその変更が提示されます。「キャンセル」はすべてをそのまま %2 に残し、次回に開くときに備えます。</translation>
+    </message>
+    <message>
+        <source>Open as Saved</source>
+        <translation>保存時の状態で開く</translation>
+    </message>
 </context>
 <context>
     <name>OverrideButtonPropertiesWidget</name>
@@ -6734,6 +6750,26 @@ change the port configured for the sync server in Preferences.</source>
         <source>The work saved automatically in %1 could not be opened now: %2; it stays for the next open.</source>
         <translation>%1 に自動保存された作業は今は開けませんでした: %2。次に開くときのために残されています。</translation>
     </message>
+    <message>
+        <source>Its working folder is left as it is; open it again once the cause is gone, or close the location in the instance that holds it.</source>
+        <translation>作業フォルダーはそのまま残されています。原因が解消してから再度開くか、ロケーションを保持しているインスタンスでロケーションを閉じてください。</translation>
+    </message>
+    <message>
+        <source>The lock that another instance held on it was broken; that instance may still be running.</source>
+        <translation>別のインスタンスが保持していたロックは解除されました。そのインスタンスはまだ実行中の可能性があります。</translation>
+    </message>
+    <message>
+        <source>The lock that another instance held on %1 was broken, and the location opens here. If it is still open in the other instance, close it there without saving.</source>
+        <translation>別のインスタンスが %1 に保持していたロックは解除され、ロケーションはここで開きます。別のインスタンスでまだ開いている場合は、そちらで保存せずに閉じてください。</translation>
+    </message>
+    <message>
+        <source>Open it again once the cause is gone.</source>
+        <translation>原因が解消してから再度開いてください。</translation>
+    </message>
+    <message>
+        <source>Close other programs and open it again.</source>
+        <translation>他のプログラムを閉じてから再度開いてください。</translation>
+    </message>
 </context>
 <context>
     <name>Tamsel::TamselTabBar</name>
@@ -6883,12 +6919,48 @@ change the port configured for the sync server in Preferences.</source>
         <translation>最後の自動保存の記録 %1 を読み取れません。</translation>
     </message>
     <message>
-        <source>Unable to prepare the working folder %1</source>
-        <translation>作業フォルダー %1 を準備できません</translation>
-    </message>
-    <message>
         <source>Unable to record the working folder&apos;s state in %1</source>
         <translation>作業フォルダーの状態を %1 に記録できません</translation>
+    </message>
+    <message>
+        <source>The lock of the working folder %1 could not be taken: %2</source>
+        <translation>作業フォルダー %1 のロックを取得できませんでした: %2</translation>
+    </message>
+    <message>
+        <source>error %1</source>
+        <translation>エラー %1</translation>
+    </message>
+    <message>
+        <source>The lock couldn&apos;t be broken: the instance that holds it still runs (process %1)</source>
+        <translation>ロックを解除できませんでした: ロックを保持しているインスタンスはまだ実行中です (プロセス %1)</translation>
+    </message>
+    <message>
+        <source>The lock couldn&apos;t be broken: %1</source>
+        <translation>ロックを解除できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 を読み取れません: %2</translation>
+    </message>
+    <message>
+        <source>Unable to prepare the working folder %1: %2</source>
+        <translation>作業フォルダー %1 を準備できません: %2</translation>
+    </message>
+    <message>
+        <source>The working folder %1 could not be set aside: %2</source>
+        <translation>作業フォルダー %1 を退避できませんでした: %2</translation>
+    </message>
+    <message>
+        <source>The working folder %1 cannot be read: %2</source>
+        <translation>作業フォルダー %1 を読み取れません: %2</translation>
+    </message>
+    <message>
+        <source>%1 is no folder</source>
+        <translation>%1 はフォルダーではありません</translation>
+    </message>
+    <message>
+        <source>The working folder %1 could not be prepared</source>
+        <translation>作業フォルダー %1 を準備できませんでした</translation>
     </message>
 </context>
 <context>

@@ -2060,6 +2060,22 @@ Changes saved automatically: %2</source>
         <source>The location opens as it was last saved.</source>
         <translation>场所将按上次保存时的状态打开。</translation>
     </message>
+    <message>
+        <source>Open location</source>
+        <translation>打开场所</translation>
+    </message>
+    <message>
+        <source>The working copy of the location &quot;%1&quot; can&apos;t be read now: %2. Any changes saved in it automatically are not lost.</source>
+        <translation>场所“%1”的工作副本现在无法读取：%2。自动保存的更改不会丢失。</translation>
+    </message>
+    <message>
+        <source>Open as Saved opens the location as it was last saved and keeps the working copy whole in %1; once it can be read again, a later open of the location offers its changes. Cancel leaves everything as it is, in %2, for the next open.</source>
+        <translation>“按保存的状态打开”会按上次保存的状态打开场所，并将工作副本完整保留在 %1 中；一旦可以再次读取，之后打开该场所时会提供其中的更改。“取消”会让一切保持原样（位于 %2），留待下次打开。</translation>
+    </message>
+    <message>
+        <source>Open as Saved</source>
+        <translation>按保存的状态打开</translation>
+    </message>
 </context>
 <context>
     <name>OverrideButtonPropertiesWidget</name>
@@ -6734,6 +6750,26 @@ change the port configured for the sync server in Preferences.</source>
         <source>The work saved automatically in %1 could not be opened now: %2; it stays for the next open.</source>
         <translation>自动保存在 %1 中的工作现在无法打开：%2；它将保留到下次打开。</translation>
     </message>
+    <message>
+        <source>Its working folder is left as it is; open it again once the cause is gone, or close the location in the instance that holds it.</source>
+        <translation>其工作文件夹保持原样；请在原因消除后再次打开，或在持有该场所的实例中关闭它。</translation>
+    </message>
+    <message>
+        <source>The lock that another instance held on it was broken; that instance may still be running.</source>
+        <translation>另一个实例持有的锁已被解除；该实例可能仍在运行。</translation>
+    </message>
+    <message>
+        <source>The lock that another instance held on %1 was broken, and the location opens here. If it is still open in the other instance, close it there without saving.</source>
+        <translation>另一个实例在 %1 上持有的锁已被解除，场所将在此处打开。如果它仍在另一个实例中打开，请在那里不保存地关闭它。</translation>
+    </message>
+    <message>
+        <source>Open it again once the cause is gone.</source>
+        <translation>请在原因消除后再次打开。</translation>
+    </message>
+    <message>
+        <source>Close other programs and open it again.</source>
+        <translation>请关闭其他程序后再次打开。</translation>
+    </message>
 </context>
 <context>
     <name>Tamsel::TamselTabBar</name>
@@ -6883,12 +6919,48 @@ change the port configured for the sync server in Preferences.</source>
         <translation>无法读取上次自动保存的记录 %1。</translation>
     </message>
     <message>
-        <source>Unable to prepare the working folder %1</source>
-        <translation>无法准备工作文件夹 %1</translation>
-    </message>
-    <message>
         <source>Unable to record the working folder&apos;s state in %1</source>
         <translation>无法在 %1 中记录工作文件夹的状态</translation>
+    </message>
+    <message>
+        <source>The lock of the working folder %1 could not be taken: %2</source>
+        <translation>无法获取工作文件夹 %1 的锁：%2</translation>
+    </message>
+    <message>
+        <source>error %1</source>
+        <translation>错误 %1</translation>
+    </message>
+    <message>
+        <source>The lock couldn&apos;t be broken: the instance that holds it still runs (process %1)</source>
+        <translation>无法解除锁：持有它的实例仍在运行（进程 %1）</translation>
+    </message>
+    <message>
+        <source>The lock couldn&apos;t be broken: %1</source>
+        <translation>无法解除锁：%1</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+    <message>
+        <source>Unable to prepare the working folder %1: %2</source>
+        <translation>无法准备工作文件夹 %1：%2</translation>
+    </message>
+    <message>
+        <source>The working folder %1 could not be set aside: %2</source>
+        <translation>无法将工作文件夹 %1 移到一旁：%2</translation>
+    </message>
+    <message>
+        <source>The working folder %1 cannot be read: %2</source>
+        <translation>无法读取工作文件夹 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 is no folder</source>
+        <translation>%1 不是文件夹</translation>
+    </message>
+    <message>
+        <source>The working folder %1 could not be prepared</source>
+        <translation>无法准备工作文件夹 %1</translation>
     </message>
 </context>
 <context>

@@ -177,6 +177,27 @@ bool OrvelloProject::confirmRecover(const QString &path, const QDateTime &savedT
                                        Talvik::PromptButton::Yes) == Talvik::PromptButton::Yes;
 }
 
+bool OrvelloProject::confirmSetAside(const QString &path, const QString &folder, const QString &cause,
+                                     const QString &setAsideFolder)
+{
+    Talvik::PromptMessage message;
+    message.severity = Talvik::PromptSeverity::Question;
+    message.title = QCoreApplication::translate("OrvelloProject", "Open location");
+    message.text =
+        QCoreApplication::translate("OrvelloProject", "The working copy of the location \"%1\" can't be read now: %2. "
+                                                      "Any changes saved in it automatically are not lost.")
+            .arg(QFileInfo(path).fileName(), cause);
+    message.informativeText =
+        QCoreApplication::translate("OrvelloProject",
+                                    "Open as Saved opens the location as it was last saved and keeps the working "
+                                    "copy whole in %1; once it can be read again, a later open of the location "
+                                    "offers its changes. Cancel leaves everything as it is, in %2, for the next open.")
+            .arg(setAsideFolder, folder);
+    message.yesButtonText = QCoreApplication::translate("OrvelloProject", "Open as Saved");
+    return Talvik::prompter().question(message, Talvik::PromptButton::Yes | Talvik::PromptButton::Cancel,
+                                       Talvik::PromptButton::Cancel) == Talvik::PromptButton::Yes;
+}
+
 void OrvelloProject::reportUnrecoverableWork(const QString &path, const QDateTime &changedTime,
                                              const QStringList &problems)
 {

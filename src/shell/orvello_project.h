@@ -45,6 +45,10 @@ public:
     bool confirmRecover(const QString &path, const QDateTime &savedTime, const QDateTime &changedTime) override;
     void reportUnrecoverableWork(const QString &path, const QDateTime &changedTime,
                                  const QStringList &problems) override;
+    // Open as Saved or Cancel (the default: nothing moves), naming the file,
+    // the cause and where the working copy is set aside.
+    bool confirmSetAside(const QString &path, const QString &folder, const QString &cause,
+                         const QString &setAsideFolder) override;
     // The manifest that every save of the location database leaves in it.
     QString contentsManifest() const override;
     bool writeHeader(QIODevice *device) override;

@@ -12,21 +12,74 @@
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/io/folder_manifest.h"
 
+#include "orvello_test/child_process.h"
 #include "orvello_test/scripted_prompter.h"
 #include "orvello_test/temp_dir.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <map>
+#include <unistd.h>
 
 using namespace ShellTest;
 using Talvik::PromptButton;
 using Talvik::PromptSeverity;
 
 namespace {
+
+// Every file below a folder by relative path, with a digest of its bytes; the lock is
+// the holder's, not the work's.
+std::map<QString, QByteArray> snapshot(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileName() == QLatin1String(".lock"))
+            continue;
+        QFile file(path);
+        files[QDir(folder).relativeFilePath(path)] =
+            file.open(QIODevice::ReadOnly)
+                ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex().left(16)
+                : "<unreadable>";
+    }
+    return files;
+}
+
+// The application opening a file as the user does, in a process of its own
+// that a preloaded module makes fail one call: "set-aside" answers the
+// question about an unreadable working copy with Open as Saved, anything
+// else leaves every question at its default. Each prompt is written to the
+// file named third, and the process ends as a killed instance does.
+[[maybe_unused]] const OrvelloTest::ChildMode
+    openUnderFault("open-location-under-fault", [](const QStringList &arguments) -> int {
+        ensureLaunched();
+        OrvelloTest::ScriptedPrompter prompter;
+        if (arguments.value(1) == QLatin1String("set-aside"))
+            prompter.answer(PromptButton::Yes);
+        app().openProjectFile(arguments.value(0));
+        QFile out(arguments.value(2));
+        if (!out.open(QIODevice::WriteOnly))
+            return 2;
+        for (const auto &prompt : prompter.prompts())
+            out.write((prompt.message.title + QStringLiteral(": ") + prompt.message.text + QLatin1Char(' ') +
+                       prompt.message.informativeText)
+                          .toUtf8() +
+                      '\n');
+        out.close();
+        ::kill(::getpid(), SIGKILL);
+        return 1;
+    });
 
 class LeftWork : public ::testing::Test
 {
@@ -239,4 +292,226 @@ TEST_F(LeftWork, ACutOrZeroedArrayFileIsRefusedWithItsCause)
         closeLocation();
         m_prompter.clear();
     }
+}
+
+// One call of the open that fails as the system can make it fail: the n-th
+// open of each file the open reads (the folder's record, its lock, the
+// manifest, the header and the tables of the database, the location file)
+// with EMFILE, EIO or ENOMEM, and the first allocation of each large read.
+// Whatever the answer, no run discards the work, calls the lock live or the
+// data damaged; the next normal open offers the work, byte for byte as the
+// autosave left it.
+TEST_F(LeftWork, AReadThatFailsAnywhereInTheOpenKeepsTheWorkForTheNextOpen)
+{
+    const QString folder = leaveAutosavedWork();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString copy = m_temp.filePath(QStringLiteral("left-copy"));
+    const auto left = snapshot(copy);
+    const QString database = folder + QStringLiteral("/archive.dreb");
+    const QString locations = QFileInfo(folder).absolutePath();
+    QString preload = QStringLiteral(ORVELLO_KILL_AT_CREATE);
+#ifdef ORVELLO_CHILD_PRELOAD
+    preload.prepend(QStringLiteral(ORVELLO_CHILD_PRELOAD ":"));
+    const bool allocationFaults = false;
+#else
+    const bool allocationFaults = true;
+#endif
+    // The working folders are in the data folder of the test program, the
+    // file in the test's own: only the names tell the files apart.
+    const QString root = QStringLiteral("/");
+    struct Fault
+    {
+        QString name;
+        QString code;
+        bool allocation;
+    };
+    std::vector<Fault> faults;
+    for (const QString name :
+         {QStringLiteral(".opened"), QStringLiteral(".lock"), QStringLiteral(".kiv_saved"),
+          QStringLiteral(".kiv_project"), QStringLiteral("playlist.vesk"), QStringLiteral("object_folder.vesk"),
+          QStringLiteral("panorama.vesk"), QFileInfo(m_path).fileName()}) {
+        for (const QString code : {QStringLiteral("EMFILE"), QStringLiteral("EIO"), QStringLiteral("ENOMEM")})
+            faults.push_back({name, code, false});
+        if (allocationFaults && name != QLatin1String(".lock"))
+            faults.push_back({name, QString(), true});
+    }
+    // A killed instance leaves its lock: the open reads it to see that its
+    // holder is gone.
+    const QByteArray staleLock = [] {
+        QProcess ended;
+        ended.start(QStringLiteral("true"), {});
+        ended.waitForStarted();
+        const qint64 pid = ended.processId();
+        ended.waitForFinished();
+        return QByteArray::number(pid) + "\norvello\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    }();
+    const auto leaveStaleLock = [&] {
+        QFile lock(folder + QStringLiteral("/.lock"));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(staleLock);
+    };
+    leaveStaleLock();
+    int faultedRuns = 0;
+    int setAsideRuns = 0;
+    for (const Fault &fault : faults) {
+        for (int n = 1;; ++n) {
+            const QString what = fault.allocation
+                                     ? QStringLiteral("allocation after opening %1").arg(fault.name)
+                                     : QStringLiteral("open %1 of %2 fails with %3").arg(n).arg(fault.name, fault.code);
+            SCOPED_TRACE(what.toStdString());
+            // The file's size bounds its read: the buffer of the read is
+            // at least that large.
+            QString path;
+            if (fault.name == QFileInfo(m_path).fileName())
+                path = m_path;
+            else if (QFileInfo::exists(folder + QLatin1Char('/') + fault.name))
+                path = folder + QLatin1Char('/') + fault.name;
+            else
+                path = database + QLatin1Char('/') + fault.name;
+            const QString failedLog = m_temp.filePath(QStringLiteral("failed.log"));
+            const QString prompts = m_temp.filePath(QStringLiteral("prompts.txt"));
+            QFile::remove(failedLog);
+            QFile::remove(prompts);
+            const bool setAside = fault.code == QLatin1String("EIO");
+            QStringList environment{QStringLiteral("LD_PRELOAD=") + preload,
+                                    QStringLiteral("ORVELLO_TEST_SHARED_DATA=1"),
+                                    QStringLiteral("ORVELLO_TEST_KILL_UNDER=") + root,
+                                    QStringLiteral("ORVELLO_TEST_FAILED_LOG=") + failedLog};
+            if (fault.allocation)
+                environment << QStringLiteral("ORVELLO_TEST_FAIL_ALLOC_AFTER=") + fault.name
+                            << QStringLiteral("ORVELLO_TEST_FAIL_ALLOC_OVER=%1")
+                                   .arg(std::max<qint64>(QFileInfo(path).size(), 1));
+            else
+                environment << QStringLiteral("ORVELLO_TEST_EMFILE_OPENING=") + fault.name
+                            << QStringLiteral("ORVELLO_TEST_EMFILE_FROM=%1").arg(n)
+                            << QStringLiteral("ORVELLO_TEST_FAIL_COUNT=1")
+                            << QStringLiteral("ORVELLO_TEST_FAIL_ERRNO=") + fault.code;
+            std::unique_ptr<QProcess> child = OrvelloTest::startChild(
+                QStringLiteral("open-location-under-fault"),
+                {m_path, setAside ? QStringLiteral("set-aside") : QStringLiteral("keep"), prompts}, environment);
+            ASSERT_TRUE(child->waitForFinished(120000));
+            QFile log(failedLog);
+            const bool faulted = log.open(QIODevice::ReadOnly) && !log.readAll().isEmpty();
+            faultedRuns += faulted ? 1 : 0;
+            if (fault.allocation) {
+                EXPECT_TRUE(faulted) << "no allocation failed";
+            }
+            QFile said(prompts);
+            EXPECT_TRUE(said.open(QIODevice::ReadOnly)) << "the program ended before its open returned";
+            const QString text = QString::fromUtf8(said.readAll());
+            EXPECT_FALSE(text.contains(QStringLiteral("Location is locked"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("can't be recovered"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("damaged"))) << text.toStdString();
+
+            // The work is where the open left it, whole.
+            QString holder = folder;
+            const QStringList asides = QDir(locations).entryList(
+                {QFileInfo(folder).fileName() + QStringLiteral(".unread-*")}, QDir::Dirs | QDir::Hidden);
+            if (!asides.isEmpty()) {
+                holder = QDir(locations).filePath(asides.last());
+                ++setAsideRuns;
+            }
+            EXPECT_EQ(snapshot(holder), left) << holder.toStdString() << "\n" << text.toStdString();
+
+            m_prompter.clear();
+            m_prompter.answer(PromptButton::Yes);
+            EXPECT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
+            EXPECT_EQ(recoverQuestions(), 1) << m_prompter.summaries().join('\n').toStdString();
+            EXPECT_EQ(playlists(), m_workPlaylists);
+            if (app().hasOpenProject()) {
+                EXPECT_EQ(snapshot(app().project()->workingFolder()), left);
+            }
+            // The next run starts from the work as it was left.
+            closeLocation();
+            for (const QString &aside : QDir(locations).entryList(
+                     {QFileInfo(folder).fileName() + QStringLiteral(".unread-*")}, QDir::Dirs | QDir::Hidden))
+                FileUtils::removePath(QDir(locations).filePath(aside));
+            FileUtils::removePath(folder);
+            ASSERT_TRUE(FileUtils::copyPath(copy, folder));
+            // The copy was taken while this process held the folder.
+            leaveStaleLock();
+            m_prompter.clear();
+            if (!faulted || fault.allocation)
+                break;
+            ASSERT_LT(n, 20) << "the open never got past its faults";
+        }
+    }
+    std::printf("%d runs with a fault, %d of them set the folder aside\n", faultedRuns, setAsideRuns);
+    // Every file is read at least once by each open.
+    EXPECT_GE(faultedRuns, int(faults.size()));
+    EXPECT_GT(setAsideRuns, 0);
+}
+
+// A bad sector under one file of the working folder: every read of it fails
+// with EIO. The user is asked, with the file named and the cause; Open as
+// Saved opens the file as it was saved and sets the folder aside whole,
+// and opens while the error lasts ask nothing more. Once the file reads
+// again, the next open offers the work.
+TEST_F(LeftWork, ALastingReadErrorSetsTheFolderAsideUntilItReads)
+{
+    const QString folder = leaveAutosavedWork();
+    ASSERT_FALSE(folder.isEmpty());
+    const auto left = snapshot(folder);
+    const QString bad = folder + QStringLiteral("/archive.dreb/playlist.vesk");
+    struct stat status
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(bad).constData(), &status), 0);
+    QString preload = QStringLiteral(ORVELLO_KILL_AT_CREATE);
+#ifdef ORVELLO_CHILD_PRELOAD
+    preload.prepend(QStringLiteral(ORVELLO_CHILD_PRELOAD ":"));
+#endif
+    const QStringList environment{
+        QStringLiteral("LD_PRELOAD=") + preload, QStringLiteral("ORVELLO_TEST_SHARED_DATA=1"),
+        QStringLiteral("ORVELLO_TEST_KILL_UNDER=/"),
+        QStringLiteral("ORVELLO_TEST_FAIL_INODE=%1:%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino)),
+        QStringLiteral("ORVELLO_TEST_FAIL_ERRNO=EIO")};
+    const QString prompts = m_temp.filePath(QStringLiteral("prompts.txt"));
+    const QString locations = QFileInfo(folder).absolutePath();
+    const auto setAside = [&] {
+        return QDir(locations).entryList({QFileInfo(folder).fileName() + QStringLiteral(".unread-*")},
+                                         QDir::Dirs | QDir::Hidden);
+    };
+    const auto openUnderTheError = [&](const QString &answer) {
+        QFile::remove(prompts);
+        std::unique_ptr<QProcess> child = OrvelloTest::startChild(QStringLiteral("open-location-under-fault"),
+                                                                  {m_path, answer, prompts}, environment);
+        EXPECT_TRUE(child->waitForFinished(120000));
+        QFile said(prompts);
+        EXPECT_TRUE(said.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(said.readAll());
+    };
+
+    // Cancel keeps everything as it is.
+    QString text = openUnderTheError(QStringLiteral("keep"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Open location: The working copy of the location \"left.ovl\" can't "
+                                             "be read now")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Input/output error"))) << text.toStdString();
+    EXPECT_TRUE(setAside().isEmpty());
+    EXPECT_EQ(snapshot(folder), left);
+
+    text = openUnderTheError(QStringLiteral("set-aside"));
+    ASSERT_EQ(setAside().size(), 1) << text.toStdString();
+    const QString aside = QDir(locations).filePath(setAside().first());
+    EXPECT_TRUE(text.contains(aside)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Recover Changes"))) << text.toStdString();
+    EXPECT_EQ(snapshot(aside), left);
+    // The file opened as saved, in a folder of its own.
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/archive.dreb")).isDir());
+    EXPECT_NE(snapshot(folder), left);
+
+    // While the error lasts the file opens as saved without a question.
+    text = openUnderTheError(QStringLiteral("keep"));
+    EXPECT_FALSE(text.contains(QStringLiteral("Open location"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Recover Changes"))) << text.toStdString();
+    EXPECT_EQ(snapshot(aside), left);
+
+    // The error gone: the work is offered, as the autosave left it.
+    m_prompter.clear();
+    m_prompter.answer(PromptButton::Yes);
+    ASSERT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(recoverQuestions(), 1) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(playlists(), m_workPlaylists);
+    EXPECT_EQ(snapshot(app().project()->workingFolder()), left);
+    EXPECT_TRUE(setAside().isEmpty());
 }

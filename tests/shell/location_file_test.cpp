@@ -9,10 +9,13 @@
 #include "talvik_core/archive/archive_schema.h"
 #include "talvik_core/core/file_utils.h"
 
+#include "orvello_test/child_process.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
+#include <QProcess>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -21,6 +24,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -261,6 +265,54 @@ TEST_F(LocationFile, DecliningToBreakTheLockSaysTheLocationStaysOpenInTheOtherIn
     const auto told = m_prompter.prompts(Talvik::PromptSeverity::Information);
     ASSERT_EQ(told.size(), 1u) << m_prompter.summaries().join('\n').toStdString();
     EXPECT_EQ(told.front().message.text, QStringLiteral("The location stays open in the other instance."));
+}
+
+namespace {
+
+// Another instance: it holds the lock file named until it is killed.
+[[maybe_unused]] const OrvelloTest::ChildMode holdLock("hold-lock", [](const QStringList &arguments) {
+    QLockFile lock(arguments.value(0));
+    if (!lock.tryLock(0))
+        return 1;
+    std::printf("held\n");
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+    return 0;
+});
+
+} // namespace
+
+// Break Lock on a lock whose instance still runs says what became of it:
+// the instance keeps the lock, and nothing is blamed on the disk.
+TEST_F(LocationFile, BreakingTheLockOfALiveInstanceSaysWhatItDid)
+{
+    const QString path = m_temp.filePath(QStringLiteral("broken.ovl"));
+    ASSERT_TRUE(saveNewLocation(m_prompter, path));
+    closeLocation();
+    ASSERT_TRUE(app().openProjectFile(path));
+    const QString folder = app().project()->workingFolder();
+    closeLocation();
+    std::unique_ptr<QProcess> other =
+        OrvelloTest::startChild(QStringLiteral("hold-lock"), {folder + QStringLiteral("/.lock")});
+    ASSERT_TRUE(OrvelloTest::waitForChildLine(*other, "held"));
+    m_prompter.clear();
+    m_prompter.answer(Talvik::PromptButton::Yes);
+    const Talvik::Result<> opened = app().openProjectFile(path);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(m_prompter.prompts(Talvik::PromptSeverity::Question).size(), 1u);
+    const auto errors = m_prompter.prompts(Talvik::PromptSeverity::Error);
+    ASSERT_EQ(errors.size(), 1u) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(errors.front().message.text,
+              QStringLiteral("Failed to open the location \u201C%1\u201D: The lock couldn't be broken: the "
+                             "instance that holds it still runs (process %2). Its working folder is left as it "
+                             "is; open it again once the cause is gone, or close the location in the instance "
+                             "that holds it.")
+                  .arg(path)
+                  .arg(other->processId()));
+    EXPECT_FALSE(app().hasOpenProject());
+    other->kill();
+    other->waitForFinished();
 }
 
 TEST_F(LocationFile, AWorkingFolderWithoutItsDatabaseHasNoTime)

@@ -155,6 +155,10 @@ public:
         }
     }
 
+    // The descriptors the next starts may hold (the shell's ulimit -n); 0:
+    // the test's own limit.
+    int descriptorLimit = 0;
+
     // In the named network namespace (one that "ip netns add" made) instead
     // of a namespace of its own with only the loopback. The program gets the
     // "NAME=value" entries of extraEnvironment on top; a module to preload goes
@@ -190,8 +194,9 @@ public:
             settings.append(QStringLiteral("LD_PRELOAD=") + preloaded.join(QLatin1Char(':')));
         if (!settings.isEmpty())
             program = QStringList{QStringLiteral("env")} + settings + program;
+        const QString limit = descriptorLimit > 0 ? QStringLiteral("ulimit -n %1 && ").arg(descriptorLimit) : QString();
         QStringList all{QStringLiteral("-rn"), QStringLiteral("sh"), QStringLiteral("-c"),
-                        QStringLiteral("ip link set lo up 2>/dev/null; exec \"$0\" \"$@\"")};
+                        QStringLiteral("ip link set lo up 2>/dev/null; %1exec \"$0\" \"$@\"").arg(limit)};
         all += program + arguments;
         if (netns.isEmpty()) {
             process->start(QStringLiteral("unshare"), all);
@@ -1812,6 +1817,62 @@ TEST_F(ProgramRecovery, WorkThatCannotBeReadForWantOfDescriptorsStaysForTheNextO
         third.kill();
         ASSERT_TRUE(OrvelloTest::waitForExit(third, 20000));
     }
+}
+
+// The program started with room for 30 descriptors (ulimit -n 30) after a
+// kill left autosaved work: whatever it can do, it never asks about a lock
+// that no instance holds, nor gives the work up; the next start with the
+// limit restored offers the work.
+TEST_F(ProgramRecovery, AStartWithoutDescriptorsToSpareAsksNoLockQuestionAndKeepsTheWork)
+{
+    Starts starts;
+    const QString path = starts.path(QStringLiteral("limited.ovl"));
+    ASSERT_TRUE(writeLocation(path, false, {}, 0, 1));
+    const QString mainWindow = QStringLiteral("^Controllers - limited\\.ovl - Orvello \\[Primary Window\\]");
+    QProcess &first = starts.start({path});
+    const QString window = waitForWindow(mainWindow);
+    ASSERT_FALSE(window.isEmpty());
+    const QString database = workingFolderOf(starts) + QStringLiteral("/archive.dreb");
+    const QDateTime opened = headerTime(database);
+    ASSERT_FALSE(duplicatePanorama(window, QStringLiteral("limited.ovl")).isEmpty());
+    ASSERT_TRUE(waitForAutosave(database, opened)) << "no autosave";
+    first.kill();
+    ASSERT_TRUE(OrvelloTest::waitForExit(first, 20000));
+
+    // Around 30 the descriptors run out at different steps of the open: at
+    // the check of the work, at the lock (32 here), at the load. Below 30
+    // the program cannot start at all.
+    for (const int limit : {30, 31, 32, 33}) {
+        SCOPED_TRACE(limit);
+        starts.descriptorLimit = limit;
+        QProcess &limited = starts.start({path});
+        starts.descriptorLimit = 0;
+        // What it shows first: the question about the working copy it cannot
+        // read, or the location itself when it could; never the lock question.
+        const QString shownFirst =
+            waitForWindow(QStringLiteral("^(Location is locked|Open location|Recover Changes|Orvello - .*)$|"
+                                         "Primary Window"),
+                          60000);
+        ASSERT_FALSE(shownFirst.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+        const QString shownName = windowName(shownFirst);
+        std::printf("with %d descriptors the program showed \"%s\" first\n", limit, qPrintable(shownName));
+        EXPECT_NE(shownName, QStringLiteral("Location is locked"));
+        EXPECT_TRUE(windows(QStringLiteral("^Location is locked$")).isEmpty());
+        // Killed unanswered, as a user may end a program that cannot paint.
+        limited.kill();
+        ASSERT_TRUE(OrvelloTest::waitForExit(limited, 20000));
+    }
+
+    QProcess &restored = starts.start({path});
+    bool asked = false;
+    const QString shown = waitForBoxOrWindow(kRecoverBox, mainWindow, &asked);
+    ASSERT_TRUE(asked) << windowNames().join(QStringLiteral(", ")).toStdString();
+    typeKeys(shown, QStringLiteral("Return"));
+    const QString reopened = waitForWindow(mainWindow);
+    ASSERT_FALSE(reopened.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(panoramasIn(workingFolderOf(starts) + QStringLiteral("/archive.dreb")), 2);
+    restored.kill();
+    ASSERT_TRUE(OrvelloTest::waitForExit(restored, 20000));
 }
 
 // A location whose schedule holds ten times the events a location has room

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace ShellTest {
@@ -34,7 +36,12 @@ namespace {
 void useOwnFolders()
 {
     static QTemporaryDir root;
+    // A child that a test starts on the test's own locations keeps its data
+    // folder, and has the rest of its own (the single-instance key).
+    const bool sharedData = qEnvironmentVariableIsSet("ORVELLO_TEST_SHARED_DATA");
     for (const char *variable : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        if (sharedData && std::strcmp(variable, "XDG_DATA_HOME") == 0)
+            continue;
         const QString folder = root.filePath(QString::fromLatin1(variable));
         QDir().mkpath(folder);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

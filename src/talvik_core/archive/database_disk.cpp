@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
 #include <exception>
 #include <stdexcept>
 
@@ -132,8 +134,8 @@ QString loadFailureText(const std::exception &error, const QString &databasePath
         file = QDir(databasePath).relativeFilePath(read->path());
         // A reason of the system's that passes is the cause, not the
         // reader's step it met.
-        reason = isPassingError(read->systemError()) ? FileUtils::systemErrorString(read->systemError())
-                                                     : QString::fromUtf8(read->what());
+        reason = read->systemError() != 0 ? FileUtils::systemErrorString(read->systemError())
+                                          : QString::fromUtf8(read->what());
     } else if (const auto *stream = dynamic_cast<const stream_read_error *>(&error)) {
         reason =
             QCoreApplication::translate("Stream", "%1: %2").arg(QString::fromUtf8(stream->what()), stream->cause());
@@ -148,19 +150,21 @@ QString loadFailureText(const std::exception &error, const QString &databasePath
     return QCoreApplication::translate("Stream", "%1: %2").arg(file, reason);
 }
 
-// The errno of a load failure whose reason passes (see isPassingError), or 0
-// when the files themselves are at fault.
+// The errno of a load failure that the system gave (a file it would not
+// open or read, no memory), or 0 when the files read are at fault: only
+// those say that the data is damaged.
 int passingErrorOf(const std::exception &error)
 {
     if (const int shortage = FileUtils::descriptorShortage())
         return shortage;
     if (dynamic_cast<const std::bad_alloc *>(&error))
         return ENOMEM;
-    if (const auto *read = dynamic_cast<const file_read_error *>(&error); read && isPassingError(read->systemError()))
+    if (const auto *read = dynamic_cast<const file_read_error *>(&error); read && read->systemError() != 0)
         return read->systemError();
-    if (const auto *access = dynamic_cast<const file_access_error *>(&error);
-        access && isPassingError(access->systemError()))
+    if (const auto *access = dynamic_cast<const file_access_error *>(&error); access && access->systemError() != 0)
         return access->systemError();
+    if (const auto *load = dynamic_cast<const load_exception *>(&error))
+        return load->passingError();
     return 0;
 }
 
@@ -381,8 +385,17 @@ void Database::loadExisting(LoadRequest &request)
     }
 
     const QString headerPath = request.path + QLatin1Char('/') + m_headerFileName;
-    if (!QFileInfo(headerPath).isFile())
+    if (!QFileInfo(headerPath).isFile()) {
+        // Missing only by the system's word; a header it could not look at
+        // is a read that failed.
+        struct stat status
+        {};
+        errno = 0;
+        if (::stat(QFile::encodeName(headerPath).constData(), &status) != 0 && errno != ENOENT)
+            throw file_read_error(headerPath,
+                                  QCoreApplication::translate("Stream", "Unable to open file").toStdString(), errno);
         throw archive_exception(Error::FileOpenError, noObjectId, noObjectId, m_id);
+    }
     HeaderFile header;
     try {
         header = readHeaderFile(headerPath);
@@ -406,7 +419,7 @@ void Database::loadExisting(LoadRequest &request)
         } catch (const std::exception &error) {
             // The failure names the array and the file of it that could not
             // be read, and why.
-            throw load_exception(m_id, loadFailureText(error, request.path), arrayId);
+            throw load_exception(m_id, loadFailureText(error, request.path), arrayId, passingErrorOf(error));
         }
     }
 }

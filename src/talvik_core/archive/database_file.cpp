@@ -54,7 +54,8 @@ QByteArray readBounded(QFile &file, qint64 size)
     while (done < size) {
         errno = 0;
         const qint64 count = file.read(data.data() + done, size - done);
-        if (count < 0 && isPassingError(errno))
+        // The system's reason, whatever it is, says nothing of the data.
+        if (count < 0 && errno != 0)
             throw file_access_error(
                 errno, QCoreApplication::translate("Stream", "%1: %2")
                            .arg(QCoreApplication::translate("Stream", "Error reading from file"), file.errorString())

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "talvik_core/archive/archive_exception.h"
-#include "talvik_core/core/file_utils.h"
 
 #include <QString>
 
@@ -23,12 +22,6 @@ public:
 private:
     int m_error;
 };
-
-// Whether the system's reason passes (FileUtils::isPassingError).
-inline bool isPassingError(int error)
-{
-    return FileUtils::isPassingError(error);
-}
 
 // One file of a database that could not be read: its path, and what() the
 // reader's own text of why.
@@ -62,8 +55,9 @@ public:
     }
 
     QString detail() const { return cause(); }
-    // The errno when the load failed for a reason that passes (see
-    // isPassingError) rather than for what the files hold; else 0.
+    // The errno when the load failed for a reason of the system's (a file
+    // it would not open or read, no memory) rather than for what the files
+    // hold; else 0.
     int passingError() const noexcept { return m_passingError; }
 
 private:

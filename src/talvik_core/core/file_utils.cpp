@@ -295,22 +295,6 @@ QString systemErrorString(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-bool isPassingError(int error)
-{
-    switch (error) {
-    case EMFILE:
-    case ENFILE:
-    case ENOMEM:
-    case ENOBUFS:
-    case EAGAIN:
-    case EINTR:
-    case EBUSY:
-    case ETIMEDOUT:
-    case EIO: return true;
-    default: return false;
-    }
-}
-
 int descriptorShortage()
 {
     const int fd = ::eventfd(0, EFD_CLOEXEC);

@@ -50,12 +50,6 @@ QString systemErrorString(int error);
 // open or write is then better told by this than by the step that met it.
 int descriptorShortage();
 
-// Whether a system error that failed an open or a read passes: the process
-// is out of descriptors or memory, or the system calls the error transient.
-// The same file may read well at the next try; nothing is known to be wrong
-// with it.
-bool isPassingError(int error);
-
 // A file name (without the folder) that does not yet exist in folder:
 // base + extension, else base(1) + extension, base(2) + extension ...
 // The extension may be given with or without its dot, or be empty.

@@ -143,12 +143,38 @@ bool FolderManifest::write(const QString &path) const
     return file.write(body) == body.size() && file.flush() && ::fdatasync(file.handle()) == 0;
 }
 
-std::optional<FolderManifest> FolderManifest::read(const QString &path)
+std::optional<FolderManifest> FolderManifest::read(const QString &path, int *systemError)
 {
+    int unused = 0;
+    int &error = systemError ? *systemError : unused;
+    error = 0;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxManifestBytes)
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = errno != 0 ? errno : EIO;
+        if (error == ENOENT)
+            error = 0;
         return std::nullopt;
-    const QByteArray all = file.readAll();
+    }
+    if (file.size() > kMaxManifestBytes)
+        return std::nullopt;
+    QByteArray all;
+    try {
+        errno = 0;
+        all = file.readAll();
+        if (file.error() != QFileDevice::NoError || all.size() != file.size()) {
+            error = errno != 0 ? errno : EIO;
+            return std::nullopt;
+        }
+        return parse(all);
+    } catch (const std::bad_alloc &) {
+        error = ENOMEM;
+        return std::nullopt;
+    }
+}
+
+std::optional<FolderManifest> FolderManifest::parse(const QByteArray &all)
+{
     QList<QByteArray> lines = all.split('\n');
     // The text ends with a newline: the last piece is empty.
     if (lines.size() < 4 || !lines.last().isEmpty() || lines.first() != kMagic)
@@ -188,7 +214,8 @@ std::optional<FolderManifest> FolderManifest::read(const QString &path)
     return manifest;
 }
 
-QStringList FolderManifest::differences(const QString &folder, const QStringList &skip, int *systemError) const
+QStringList FolderManifest::differences(const QString &folder, const QStringList &skip, int *systemError,
+                                        QString *unreadable) const
 {
     if (systemError)
         *systemError = 0;
@@ -197,7 +224,22 @@ QStringList FolderManifest::differences(const QString &folder, const QStringList
     for (const auto &[relative, entry] : m_entries) {
         const auto file = present.find(relative);
         if (file == present.end()) {
-            found.append(tr("%1 is missing.").arg(relative));
+            // Only the system's word proves it gone: a listing that could
+            // not open a folder leaves its files out too.
+            struct stat status
+            {};
+            errno = 0;
+            const QString full = QDir(folder).filePath(relative);
+            if (::lstat(QFile::encodeName(full).constData(), &status) == 0 || errno != ENOENT) {
+                found.append(tr("%1 cannot be read.").arg(relative));
+                if (systemError && *systemError == 0) {
+                    *systemError = errno != 0 && errno != ENOENT ? errno : EIO;
+                    if (unreadable)
+                        *unreadable = relative;
+                }
+            } else {
+                found.append(tr("%1 is missing.").arg(relative));
+            }
             continue;
         }
         const QFileInfo info = file->second;
@@ -211,8 +253,11 @@ QStringList FolderManifest::differences(const QString &folder, const QStringList
                 found.append(tr("%1 is not what the save left.").arg(relative));
         } else {
             found.append(tr("%1 cannot be read.").arg(relative));
-            if (systemError && *systemError == 0)
-                *systemError = error;
+            if (systemError && *systemError == 0) {
+                *systemError = error != 0 ? error : EIO;
+                if (unreadable)
+                    *unreadable = relative;
+            }
         }
     }
     for (const auto &[relative, info] : present)

@@ -50,8 +50,12 @@ public:
     // paths); nullopt when one cannot be read.
     static std::optional<FolderManifest> ofFolder(const QString &folder, const QStringList &skip, QDateTime savedAt,
                                                   DigestCache *cache = nullptr);
-    // nullopt when the file is missing, cut, zeroed or not a manifest.
-    static std::optional<FolderManifest> read(const QString &path);
+    // nullopt when the file is missing, cut, zeroed or not a manifest, and
+    // when it could not be read: then systemError, when given, gets the
+    // errno (ENOMEM for want of memory) and 0 otherwise. A missing file is
+    // one that the system said is not there (ENOENT); nothing else proves
+    // that the save left none.
+    static std::optional<FolderManifest> read(const QString &path, int *systemError = nullptr);
 
     // Written through a plain file whose data is synced before it returns;
     // the save that writes it flushes the folder that names it with the
@@ -61,8 +65,11 @@ public:
     // What folder holds that this manifest does not say, one sentence per
     // file, for people; empty when it holds exactly what the save left.
     // systemError, when given, gets the errno of the first file that the
-    // system would not let be read (0 when none).
-    QStringList differences(const QString &folder, const QStringList &skip, int *systemError = nullptr) const;
+    // system would not let be read or list (0 when none): the sentences then
+    // say nothing certain of the folder.
+    // unreadable, when given, gets that file's relative path.
+    QStringList differences(const QString &folder, const QStringList &skip, int *systemError = nullptr,
+                            QString *unreadable = nullptr) const;
 
     const QDateTime &savedAt() const { return m_savedAt; }
     const std::map<QString, Entry> &entries() const { return m_entries; }
@@ -70,6 +77,7 @@ public:
     QByteArray identity() const;
 
 private:
+    static std::optional<FolderManifest> parse(const QByteArray &text);
     QByteArray text() const;
 
     QDateTime m_savedAt;

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +27,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <csignal>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -215,14 +217,19 @@ QByteArray recordText(const FolderRecord &record)
     return body + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n';
 }
 
-// nullopt for a missing record, and for one that a power loss cut or zeroed:
+// What a read of the record found. No record, when the system said that
+// there is none or the record read is one that a power loss cut or zeroed:
 // either way the open that made the folder is not known to have completed.
-std::optional<FolderRecord> readRecord(const QString &folder)
+// A record that could not be read says nothing: systemError has the errno.
+struct RecordRead
 {
-    QFile file(recordPathOf(folder));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 4096)
-        return std::nullopt;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    std::optional<FolderRecord> record;
+    int systemError = 0;
+};
+
+std::optional<FolderRecord> parseRecord(const QByteArray &text)
+{
+    const QList<QByteArray> lines = text.split('\n');
     const qsizetype count = lines.size();
     if ((count != 5 && count != 6) || !lines.last().isEmpty() || lines.at(0) != kRecordMagic ||
         !lines.at(1).startsWith(kOpenedKey) || !lines.at(2).startsWith(kPackedKey) ||
@@ -247,6 +254,39 @@ std::optional<FolderRecord> readRecord(const QString &folder)
         record.pendingFile = pending.at(1);
     }
     return record;
+}
+
+RecordRead readRecord(const QString &folder)
+{
+    QFile file(recordPathOf(folder));
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        const int code = errno != 0 ? errno : EIO;
+        return {std::nullopt, code == ENOENT ? 0 : code};
+    }
+    if (file.size() > 4096)
+        return {};
+    try {
+        errno = 0;
+        const QByteArray text = file.readAll();
+        if (file.error() != QFileDevice::NoError || text.size() != file.size())
+            return {std::nullopt, errno != 0 ? errno : EIO};
+        return {parseRecord(text), 0};
+    } catch (const std::bad_alloc &) {
+        return {std::nullopt, ENOMEM};
+    }
+}
+
+// Whether a name is there, by the system's word: 0 when it is, ENOENT when
+// it is not, another errno when the system could not tell.
+int presence(const QString &path)
+{
+    struct stat status
+    {};
+    errno = 0;
+    if (::lstat(QFile::encodeName(path).constData(), &status) == 0)
+        return 0;
+    return errno != 0 ? errno : EIO;
 }
 
 // The identity of the file a descriptor or a name leads to: device, inode,
@@ -311,23 +351,54 @@ bool writeRecord(const QString &folder, const FolderRecord &record)
 
 // From here on the folder holds nothing of a completed open: whatever
 // happens until a new record is written, the next open expands the file.
-bool removeRecord(const QString &folder)
+// The folder's flush is made sure of before the record goes: a record
+// removed without it would leave the next open to guess. 0, or the errno.
+int removeRecord(const QString &folder)
 {
     const QString path = recordPathOf(folder);
     StagedWrite::removeLeftovers(path);
-    if (!QFileInfo::exists(path))
-        return true;
-    if (!QFile::remove(path)) {
-        logLine(LogLevel::Error, "Cannot remove the record of the working folder %s", qUtf8Printable(folder));
-        return false;
-    }
+    if (const int there = presence(path); there != 0)
+        return there == ENOENT ? 0 : there;
     const Os::FileDescriptor fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.isValid() || ::fsync(fd.get()) != 0) {
-        logLine(LogLevel::Error, "Cannot flush the working folder %s: %s", qUtf8Printable(folder),
-                qUtf8Printable(errnoText(errno)));
-        return false;
+    if (!fd.isValid()) {
+        const int code = errno;
+        logLine(LogLevel::Error, "Cannot open the working folder %s: %s", qUtf8Printable(folder),
+                qUtf8Printable(errnoText(code)));
+        return code != 0 ? code : EIO;
     }
-    return true;
+    errno = 0;
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT) {
+        const int code = errno;
+        logLine(LogLevel::Error, "Cannot remove the record of the working folder %s: %s", qUtf8Printable(folder),
+                qUtf8Printable(errnoText(code)));
+        return code;
+    }
+    if (::fsync(fd.get()) != 0) {
+        const int code = errno;
+        logLine(LogLevel::Error, "Cannot flush the working folder %s: %s", qUtf8Printable(folder),
+                qUtf8Printable(errnoText(code)));
+        return code != 0 ? code : EIO;
+    }
+    return 0;
+}
+
+// Where an unreadable working folder is set aside: beside the others, under
+// the name the open of its file looks for with a mark and the time of its
+// own. The clean-up never takes such a folder.
+constexpr char kSetAsideMark[] = ".unread-";
+
+bool isSetAside(const QString &name)
+{
+    return name.contains(QLatin1String(kSetAsideMark));
+}
+
+// Whether the holder of a lock on this host runs: only a process seen alive
+// holds a lock.
+bool processRuns(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 // Earlier versions compared a left working folder with its file by
@@ -424,7 +495,21 @@ void WorkingFolder::setProjectPath(const QString &path)
     m_projectPath = path;
     const QString base = projectsBase();
     if (!base.isEmpty())
-        m_renameTarget = base + folderName(path, uuid());
+        m_renameTarget = namedFolder(base, path);
+}
+
+QString WorkingFolder::namedFolder(const QString &base, const QString &path) const
+{
+    if (path.isEmpty())
+        return base + folderName(path, uuid());
+    const QFileInfo info(path);
+    QString real = info.canonicalFilePath();
+    // A file not written yet: the real path of the folder it goes into.
+    if (real.isEmpty()) {
+        const QString folder = info.absoluteDir().canonicalPath();
+        real = folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
+    }
+    return base + folderName(real, uuid());
 }
 
 QDateTime WorkingFolder::folderTime(const QString &) const
@@ -443,6 +528,11 @@ bool WorkingFolder::confirmBreakLock()
 }
 
 bool WorkingFolder::confirmRecover(const QString &, const QDateTime &, const QDateTime &)
+{
+    return false;
+}
+
+bool WorkingFolder::confirmSetAside(const QString &, const QString &, const QString &, const QString &)
 {
     return false;
 }
@@ -525,6 +615,10 @@ void WorkingFolder::cleanUp(const QString &base)
     std::multimap<QDateTime, FreeFolder> dated;
     for (const QFileInfo &info : folders) {
         const QString path = info.absoluteFilePath();
+        // A folder set aside because it could not be read waits for the
+        // open that finds it readable again.
+        if (isSetAside(info.fileName()))
+            continue;
         TrialLock trial = tryTrialLock(path);
         if (!trial.free)
             continue;
@@ -591,19 +685,99 @@ int WorkingFolder::takeOver(const QString &folder, bool *leftByEndedProcess)
     if (leftByEndedProcess)
         *leftByEndedProcess = false;
     removeOddLock(folder);
-    m_lock = std::make_unique<QLockFile>(lockPathOf(folder));
+    const QString lockPath = lockPathOf(folder);
+    m_lock = std::make_unique<QLockFile>(lockPath);
     m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0)) {
+    const auto taken = [&] {
         if (leftByEndedProcess)
             *leftByEndedProcess = true;
-        return Opened;
+        return int(Opened);
+    };
+    // Anything but a holder seen alive is said as what it is: the lock is
+    // not taken, and nobody is asked about an instance that may not exist.
+    const auto notTaken = [&](int code) {
+        if (code == 0)
+            code = FileUtils::descriptorShortage();
+        m_lastError = tr("The lock of the working folder %1 could not be taken: %2")
+                          .arg(folder, code != 0 ? errnoText(code) : tr("error %1").arg(int(m_lock->error())));
+        logLine(LogLevel::Warning, "%s", qUtf8Printable(m_lastError));
+        m_lock.reset();
+        m_lockNotTaken = true;
+        return int(OpenFailed);
+    };
+    errno = 0;
+    if (m_lock->tryLock(0))
+        return taken();
+    int code = errno;
+    if (m_lock->error() != QLockFile::LockFailedError)
+        return notTaken(code);
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    errno = 0;
+    if (!m_lock->getLockInfo(&pid, &host, &application)) {
+        // Who holds it cannot be read: the lock file says why, or has gone
+        // since and may be taken now.
+        code = errno;
+        if (const int there = presence(lockPath); there != 0 && there != ENOENT)
+            return notTaken(there);
+        errno = 0;
+        const Os::FileDescriptor lockFile(
+            ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!lockFile.isValid() && errno != ENOENT)
+            return notTaken(errno);
+        // Its maker holds the file from the start, before its lines are
+        // written: a holder seen alive.
+        const bool heldLive =
+            lockFile.isValid() && ::flock(lockFile.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (!heldLive) {
+            errno = 0;
+            if (m_lock->tryLock(0))
+                return taken();
+            code = errno;
+            if (m_lock->error() != QLockFile::LockFailedError || !m_lock->getLockInfo(&pid, &host, &application))
+                return notTaken(code != 0 ? code : errno);
+        } else {
+            pid = 0;
+            host.clear();
+        }
     }
+    // A holder on another computer cannot be seen; on this one it is seen
+    // alive or not. One not running left a lock that the try above could not
+    // remove, for a reason of the system's.
+    const bool here = host.isEmpty() || host == QSysInfo::machineHostName();
+    if (here && pid != 0 && !processRuns(pid))
+        return notTaken(code);
+    logLine(LogLevel::Notice, "%s is locked by process %lld (%s) on %s", qUtf8Printable(folder), pid,
+            qUtf8Printable(application), qUtf8Printable(here ? QStringLiteral("this computer") : host));
     if (!confirmBreakLock())
         return OpenDeclined;
-    m_lock->removeStaleLockFile();
-    if (m_lock->tryLock(0))
+    // A holder that still runs keeps its own lock on the file, and the file
+    // is removed only when nobody holds that: what the break did is said.
+    errno = 0;
+    if (!m_lock->removeStaleLockFile() && QFileInfo::exists(lockPath)) {
+        const int removeError = errno;
+        m_lastError =
+            removeError == EWOULDBLOCK
+                ? tr("The lock couldn't be broken: the instance that holds it still runs (process %1)").arg(pid)
+                : tr("The lock couldn't be broken: %1").arg(errnoText(removeError != 0 ? removeError : EIO));
+        logLine(LogLevel::Warning, "%s", qUtf8Printable(m_lastError));
+        m_lock.reset();
+        m_lockNotTaken = true;
+        return OpenFailed;
+    }
+    errno = 0;
+    if (m_lock->tryLock(0)) {
+        m_brokeLiveLock = true;
+        logLine(LogLevel::Warning, "Broke the lock on %s of process %lld (%s)", qUtf8Printable(folder), pid,
+                qUtf8Printable(application));
         return Opened;
-    m_lastError = tr("The lock couldn't be broken.");
+    }
+    code = errno;
+    m_lastError =
+        code != 0 ? tr("The lock couldn't be broken: %1").arg(errnoText(code)) : tr("The lock couldn't be broken.");
+    m_lock.reset();
+    m_lockNotTaken = true;
     return OpenFailed;
 }
 
@@ -705,50 +879,183 @@ std::optional<WorkingFolder::LeftWork> WorkingFolder::examineLeftWork(const QStr
     const QString manifestName = contentsManifest();
     if (manifestName.isEmpty())
         return std::nullopt;
-    // Without the record the open that made the folder never completed (or
-    // the document was closed): whatever the folder holds is no work.
-    const std::optional<FolderRecord> record = readRecord(folder);
-    if (!record)
-        return std::nullopt;
-    const QString manifestPath = folder + QLatin1Char('/') + manifestName;
-    const QFileInfo manifestInfo(manifestPath);
-    // No save completed since the open.
-    if (!manifestInfo.exists() && !manifestInfo.isSymLink())
-        return std::nullopt;
-    LeftWork work;
-    const std::optional<FolderManifest> manifest = FolderManifest::read(manifestPath);
-    if (!manifest) {
-        work.problems.append(tr("The record of the last automatic save, %1, cannot be read.").arg(manifestName));
-    } else {
-        if (manifest->identity() == heldSave(*record, path))
+    // A file of the folder that the system would not let be read says
+    // nothing of the work: the folder is kept whole.
+    const auto unreadable = [&](const QString &name, int code) {
+        LeftWork work;
+        work.unreadable = code;
+        work.problems.append(tr("%1 cannot be read: %2").arg(name, errnoText(code)));
+        logLine(LogLevel::Warning, "%s: %s cannot be read (%s); the folder is kept as it is", qUtf8Printable(folder),
+                qUtf8Printable(name), qUtf8Printable(errnoText(code)));
+        return work;
+    };
+    try {
+        // Without the record the open that made the folder never completed
+        // (or the document was closed): whatever the folder holds is no work.
+        const RecordRead record = readRecord(folder);
+        if (record.systemError != 0)
+            return unreadable(QLatin1String(kRecordFileName), record.systemError);
+        if (!record.record)
             return std::nullopt;
-        work.changedTime = manifest->savedAt().toLocalTime();
-        int unreadable = 0;
-        work.problems = manifest->differences(manifestInfo.absolutePath(), {manifestInfo.fileName()}, &unreadable);
-        if (FileUtils::isPassingError(unreadable))
-            work.passingError = unreadable;
-        const QString contents = QFileInfo(manifestName).path();
-        if (contents != QLatin1String("."))
-            for (QString &problem : work.problems)
-                problem.prepend(contents + QLatin1Char('/'));
+        const QString manifestPath = folder + QLatin1Char('/') + manifestName;
+        // No save completed since the open.
+        if (const int there = presence(manifestPath); there == ENOENT)
+            return std::nullopt;
+        else if (there != 0)
+            return unreadable(manifestName, there);
+        LeftWork work;
+        int manifestError = 0;
+        const std::optional<FolderManifest> manifest = FolderManifest::read(manifestPath, &manifestError);
+        if (manifestError != 0)
+            return unreadable(manifestName, manifestError);
+        if (!manifest) {
+            work.problems.append(tr("The record of the last automatic save, %1, cannot be read.").arg(manifestName));
+        } else {
+            if (manifest->identity() == heldSave(*record.record, path))
+                return std::nullopt;
+            work.changedTime = manifest->savedAt().toLocalTime();
+            const QFileInfo manifestInfo(manifestPath);
+            int listError = 0;
+            QString unreadableFile;
+            work.problems = manifest->differences(manifestInfo.absolutePath(), {manifestInfo.fileName()}, &listError,
+                                                  &unreadableFile);
+            if (listError != 0) {
+                const QString contents = QFileInfo(manifestName).path();
+                LeftWork kept = unreadable(
+                    contents == QLatin1String(".") ? unreadableFile : contents + QLatin1Char('/') + unreadableFile,
+                    listError);
+                kept.changedTime = work.changedTime;
+                return kept;
+            }
+            const QString contents = QFileInfo(manifestName).path();
+            if (contents != QLatin1String("."))
+                for (QString &problem : work.problems)
+                    problem.prepend(contents + QLatin1Char('/'));
+        }
+        logLine(LogLevel::Notice, "%s holds work saved at %s by an instance that ended without closing %s%s",
+                qUtf8Printable(folder), qUtf8Printable(work.changedTime.toString(Qt::ISODateWithMs)),
+                qUtf8Printable(path), work.problems.isEmpty() ? "" : "; it is no longer as that save left it:");
+        for (const QString &problem : work.problems)
+            logLine(LogLevel::Notice, "  %s", qUtf8Printable(problem));
+        return work;
+    } catch (const std::bad_alloc &) {
+        return unreadable(QFileInfo(folder).fileName(), ENOMEM);
     }
-    logLine(LogLevel::Notice, "%s holds work saved at %s by an instance that ended without closing %s%s",
-            qUtf8Printable(folder), qUtf8Printable(work.changedTime.toString(Qt::ISODateWithMs)), qUtf8Printable(path),
-            work.problems.isEmpty() ? "" : "; it is no longer as that save left it:");
-    for (const QString &problem : work.problems)
-        logLine(LogLevel::Notice, "  %s", qUtf8Printable(problem));
-    return work;
 }
 
 int WorkingFolder::expandOver(QFile &file, const QString &folder, ProgressTracker *progress)
 {
-    if (!removeRecord(folder)) {
-        m_lastError = tr("Unable to prepare the working folder %1").arg(folder);
+    if (const int code = removeRecord(folder); code != 0) {
+        m_lastError = tr("Unable to prepare the working folder %1: %2").arg(folder, errnoText(code));
+        releaseLock();
         return OpenFailed;
     }
     if (const int result = prepareExisting(folder, m_lastError); result != 0)
         return result;
     return expandInto(file, folder, progress);
+}
+
+int WorkingFolder::keepOrSetAside(QFile &file, const QString &folder, const QString &named, const QString &cause,
+                                  ProgressTracker *progress)
+{
+    const QString target = named + QLatin1String(kSetAsideMark) +
+                           QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'hhmmsszzz"));
+    m_setAsideDeclined = false;
+    if (!confirmSetAside(file.fileName(), folder, cause, target)) {
+        m_lastError = cause;
+        m_leftWorkKept = true;
+        m_setAsideDeclined = true;
+        logLine(LogLevel::Warning, "%s is left as it is for the next open: %s", qUtf8Printable(folder),
+                qUtf8Printable(cause));
+        releaseLock();
+        return OpenFailed;
+    }
+    if (!setAside(folder, target)) {
+        m_lastError = tr("The working folder %1 could not be set aside: %2").arg(folder, cause);
+        m_leftWorkKept = true;
+        releaseLock();
+        return OpenFailed;
+    }
+    m_setAsideFolder = target;
+    // The name led to the folder set aside.
+    if (QFileInfo(named).isSymLink())
+        QFile::remove(named);
+    m_renameTarget.clear();
+    m_nameLink.clear();
+    if (!createAndLock(named))
+        return OpenFailed;
+    return expandInto(file, named, progress);
+}
+
+bool WorkingFolder::setAside(const QString &folder, const QString &target)
+{
+    errno = 0;
+    if (::rename(QFile::encodeName(folder).constData(), QFile::encodeName(target).constData()) != 0) {
+        logLine(LogLevel::Error, "Cannot set the working folder %s aside as %s: %s", qUtf8Printable(folder),
+                qUtf8Printable(target), qUtf8Printable(errnoText(errno)));
+        return false;
+    }
+    // The lock went with the folder; a folder set aside is nobody's.
+    releaseLock();
+    QFile::remove(lockPathOf(target));
+    if (!syncFolderOf(target))
+        logLine(LogLevel::Warning, "Cannot flush %s after setting %s aside there: %s",
+                qUtf8Printable(QFileInfo(target).path()), qUtf8Printable(folder), qUtf8Printable(errnoText(errno)));
+    logLine(LogLevel::Warning, "Set the working folder %s aside as %s: it could not be read", qUtf8Printable(folder),
+            qUtf8Printable(target));
+    return true;
+}
+
+QString WorkingFolder::restorableSetAside(const QString &path, const QString &named)
+{
+    const QFileInfo name(named);
+    QDir base(name.path());
+    // The latest first: the names end in the time they were set aside.
+    const QStringList found = base.entryList({name.fileName() + QLatin1String(kSetAsideMark) + QLatin1Char('*')},
+                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                                             QDir::Name | QDir::Reversed);
+    for (const QString &entry : found) {
+        const QString aside = base.filePath(entry);
+        TrialLock trial = tryTrialLock(aside);
+        if (!trial.free || !trial.lock)
+            continue;
+        const std::optional<LeftWork> work = examineLeftWork(path, aside);
+        if (work && work->unreadable == 0 && work->problems.isEmpty()) {
+            trial.lock.reset();
+            return aside;
+        }
+        logLine(LogLevel::Notice, "%s, set aside, %s", qUtf8Printable(aside),
+                !work              ? "holds no work the file lacks; it is kept"
+                : work->unreadable ? "still cannot be read; it is kept"
+                                   : "is no longer whole; it is kept");
+    }
+    return QString();
+}
+
+std::optional<int> WorkingFolder::setAsideUnreadableWork(const QString &cause, ProgressTracker *progress)
+{
+    if (!m_leftWork)
+        return std::nullopt;
+    const QString base = projectsBase();
+    const QString named = m_renameTarget.isEmpty() ? namedFolder(base, m_projectPath) : m_renameTarget;
+    m_leftWorkKept = false;
+    // Until it is set aside the folder stays as it was left: the work is
+    // still undecided for the document's destruction.
+    QFile file;
+    if (const int result = openFile(file, m_projectPath); result != Opened) {
+        releaseLock();
+        m_leftWorkKept = true;
+        return std::nullopt;
+    }
+    m_lastError.clear();
+    std::optional<LeftWork> undecided = std::move(m_leftWork);
+    m_leftWork.reset();
+    const int result = keepOrSetAside(file, m_workingFolder, named, cause, progress);
+    if (m_leftWorkKept) {
+        m_leftWork = std::move(undecided);
+        return std::nullopt;
+    }
+    return result;
 }
 
 int WorkingFolder::expandInto(QFile &file, const QString &folder, ProgressTracker *progress)
@@ -796,70 +1103,125 @@ int WorkingFolder::open(const QString &path, ProgressTracker *progress)
     m_renameTarget.clear();
     m_nameLink.clear();
     m_leftWorkKept = false;
+    m_brokeLiveLock = false;
+    m_lockNotTaken = false;
+    m_setAsideDeclined = false;
+    m_setAsideFolder.clear();
     const QString base = projectsBase();
     if (base.isEmpty())
         return OpenFailed;
+    // Want of memory ends this open, nothing else: whatever the folder
+    // holds stays as it is.
+    try {
+        return openFrom(path, base, progress);
+    } catch (const std::bad_alloc &) {
+        m_lastError = errnoText(ENOMEM);
+        m_leftWork.reset();
+        m_leftWorkKept = true;
+        releaseLock();
+        logLine(LogLevel::Error, "Opening %s: %s", qUtf8Printable(path), qUtf8Printable(m_lastError));
+        return OpenFailed;
+    }
+}
+
+int WorkingFolder::openFrom(const QString &path, const QString &base, ProgressTracker *progress)
+{
     removeComparisonLeftovers(contentsManifest().section(QLatin1Char('/'), 0, 0));
 
     QFile file;
     if (const int result = openFile(file, path); result != Opened)
         return result;
 
-    const QString named = base + folderName(path, uuid());
-    QString folder = named;
-    // A folder that got the name while it was open (its first save) is
-    // known by it through a link until it is closed: it opens under its own
-    // name and takes this one at the close.
-    if (const QFileInfo link(named); link.isSymLink()) {
-        const QFileInfo real(link.canonicalFilePath());
-        if (!link.canonicalFilePath().isEmpty() && real.isDir() && real.absolutePath() == QDir(base).canonicalPath()) {
-            folder = base + real.fileName();
-            m_renameTarget = named;
-            m_nameLink = named;
-        } else {
-            logLine(LogLevel::Notice, "Removed %s, a link to a working folder that is gone", qUtf8Printable(named));
-            QFile::remove(named);
+    // Folders named after the path as given, by earlier versions, are found
+    // as long as none is named after the real one.
+    QString named = namedFolder(base, path);
+    if (const QString given = base + folderName(path, uuid());
+        given != named && presence(named) == ENOENT && presence(given) == 0)
+        named = given;
+    // A second round follows only when a folder that was set aside took the
+    // name back.
+    for (int round = 0; round < 2; ++round) {
+        QString folder = named;
+        m_renameTarget.clear();
+        m_nameLink.clear();
+        // A folder that got the name while it was open (its first save) is
+        // known by it through a link until it is closed: it opens under its
+        // own name and takes this one at the close.
+        if (const QFileInfo link(named); link.isSymLink()) {
+            const QFileInfo real(link.canonicalFilePath());
+            if (!link.canonicalFilePath().isEmpty() && real.isDir() &&
+                real.absolutePath() == QDir(base).canonicalPath()) {
+                folder = base + real.fileName();
+                m_renameTarget = named;
+                m_nameLink = named;
+            } else {
+                logLine(LogLevel::Notice, "Removed %s, a link to a working folder that is gone", qUtf8Printable(named));
+                QFile::remove(named);
+            }
         }
-    }
-    if (!QFileInfo(folder).isDir()) {
-        if (offerUnnamedFolder(path, base, named))
-            return Opened;
-        cleanUp(base);
-        if (!createAndLock(folder))
-            return OpenFailed;
-        return expandInto(file, folder, progress);
-    }
-
-    bool leftByEndedProcess = false;
-    if (const int result = takeOver(folder, &leftByEndedProcess); result != Opened)
-        return result;
-    // Only work that an instance no longer running left; a lock broken from a
-    // live one leaves its work to it.
-    std::optional<LeftWork> work = leftByEndedProcess ? examineLeftWork(path, folder) : std::nullopt;
-    if (work && work->problems.isEmpty()) {
-        // The folder stays as it was left until the caller has asked the
-        // user (askAboutLeftWork), possibly after a login.
-        m_projectPath = path;
-        m_workingFolder = folder;
-        m_leftWork = std::move(work);
-        return Opened;
-    }
-    if (work) {
-        // A check that could not read the files for a reason that passes
-        // (no descriptor or memory to spare) says nothing of them: the
-        // folder stays as it is for the next open.
-        const int passing = work->passingError ? work->passingError : FileUtils::descriptorShortage();
-        if (passing) {
-            m_lastError = errnoText(passing);
+        const int there = presence(folder);
+        if (there != 0 && there != ENOENT) {
+            m_lastError = tr("The working folder %1 cannot be read: %2").arg(folder, errnoText(there));
             m_leftWorkKept = true;
-            logLine(LogLevel::Warning, "%s is left as it is for the next open: %s", qUtf8Printable(folder),
-                    qUtf8Printable(m_lastError));
-            releaseLock();
             return OpenFailed;
         }
-        reportUnrecoverableWork(path, work->changedTime, work->problems);
+        if (there == ENOENT) {
+            if (round == 0) {
+                if (const QString aside = restorableSetAside(path, named); !aside.isEmpty()) {
+                    if (QDir().rename(aside, named) && syncFolderOf(named)) {
+                        logLine(LogLevel::Notice, "%s, set aside, reads again and takes its name back",
+                                qUtf8Printable(aside));
+                        continue;
+                    }
+                }
+            }
+            if (offerUnnamedFolder(path, base, named))
+                return Opened;
+            cleanUp(base);
+            if (!createAndLock(folder))
+                return OpenFailed;
+            return expandInto(file, folder, progress);
+        }
+        if (!QFileInfo(folder).isDir()) {
+            m_lastError = tr("%1 is no folder").arg(folder);
+            return OpenFailed;
+        }
+
+        if (const int result = takeOver(folder); result != Opened)
+            return result;
+        // A lock broken from a live instance leaves work under it all the
+        // same: it is checked like any other.
+        std::optional<LeftWork> work = examineLeftWork(path, folder);
+        if (work && work->unreadable != 0)
+            return keepOrSetAside(file, folder, named, work->problems.value(0, errnoText(work->unreadable)), progress);
+        if (!work && round == 0) {
+            // The folder holds nothing the file lacks: a folder set aside
+            // for the name that reads again takes its place.
+            if (const QString aside = restorableSetAside(path, named); !aside.isEmpty()) {
+                if (isLinkTo(m_nameLink, folder))
+                    QFile::remove(m_nameLink);
+                FreeFolder replaced{folder, std::move(m_lock)};
+                removeFreeFolder(replaced);
+                if (presence(named) == ENOENT && QDir().rename(aside, named) && syncFolderOf(named))
+                    logLine(LogLevel::Notice, "%s, set aside, reads again and takes its name back",
+                            qUtf8Printable(aside));
+                continue;
+            }
+        }
+        if (work && work->problems.isEmpty()) {
+            // The folder stays as it was left until the caller has asked the
+            // user (askAboutLeftWork), possibly after a login.
+            m_projectPath = path;
+            m_workingFolder = folder;
+            m_leftWork = std::move(work);
+            return Opened;
+        }
+        if (work)
+            reportUnrecoverableWork(path, work->changedTime, work->problems);
+        return expandOver(file, folder, progress);
     }
-    return expandOver(file, folder, progress);
+    m_lastError = tr("The working folder %1 could not be prepared").arg(named);
+    return OpenFailed;
 }
 
 bool WorkingFolder::offerUnnamedFolder(const QString &path, const QString &base, const QString &named)
@@ -876,8 +1238,9 @@ bool WorkingFolder::offerUnnamedFolder(const QString &path, const QString &base,
     std::optional<LeftWork> work = examineLeftWork(path, unnamed);
     if (!work)
         return false;
-    if (!work->problems.isEmpty()) {
-        logLine(LogLevel::Notice, "The work in %s is not offered for %s, since it is no longer whole; it is kept",
+    if (work->unreadable != 0 || !work->problems.isEmpty()) {
+        logLine(LogLevel::Notice,
+                "The work in %s is not offered for %s, since it cannot be read or is no longer whole; it is kept",
                 qUtf8Printable(unnamed), qUtf8Printable(path));
         return false;
     }
@@ -892,7 +1255,7 @@ bool WorkingFolder::offerUnnamedFolder(const QString &path, const QString &base,
 void WorkingFolder::logUnclaimedWork(const QString &folder)
 {
     const QString manifestName = contentsManifest();
-    const std::optional<FolderRecord> record = readRecord(folder);
+    const std::optional<FolderRecord> record = readRecord(folder).record;
     if (manifestName.isEmpty() || !record)
         return;
     const std::optional<FolderManifest> manifest = FolderManifest::read(folder + QLatin1Char('/') + manifestName);
@@ -938,6 +1301,18 @@ int WorkingFolder::discardLeftWork(ProgressTracker *progress)
 
 bool WorkingFolder::save(const QString &path, ProgressTracker *progress)
 {
+    // Want of memory ends this save; the file at path stays as it was.
+    try {
+        return saveTo(path, progress);
+    } catch (const std::bad_alloc &) {
+        m_lastError = errnoText(ENOMEM);
+        logLine(LogLevel::Error, "Saving %s: %s", qUtf8Printable(path), qUtf8Printable(m_lastError));
+        return false;
+    }
+}
+
+bool WorkingFolder::saveTo(const QString &path, ProgressTracker *progress)
+{
     m_lastError.clear();
     // A save killed part-way left its staged file beside the document.
     StagedWrite::removeLeftovers(path);
@@ -971,7 +1346,11 @@ bool WorkingFolder::save(const QString &path, ProgressTracker *progress)
     QByteArray held;
     bool linked = false;
     if (ownFile) {
-        record = readRecord(m_workingFolder);
+        const RecordRead read = readRecord(m_workingFolder);
+        if (read.systemError != 0)
+            logLine(LogLevel::Warning, "Cannot read the record of the working folder %s: %s",
+                    qUtf8Printable(m_workingFolder), qUtf8Printable(errnoText(read.systemError)));
+        record = read.record;
         held = savedContents();
         const QByteArray staged = file.device().flush() ? openFileIdentity(int(file.device().handle())) : QByteArray();
         if (record && !held.isEmpty() && !staged.isEmpty())
@@ -1011,7 +1390,7 @@ bool WorkingFolder::takeNameFor(const QString &path)
     const QString base = projectsBase();
     if (base.isEmpty() || m_workingFolder.isEmpty())
         return false;
-    const QString target = base + folderName(path, uuid());
+    const QString target = namedFolder(base, path);
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(m_workingFolder).absoluteFilePath())
         return false;
     if (isLinkTo(target, m_workingFolder)) {

@@ -101,6 +101,13 @@ public:
     // file (last written at savedTime) does not hold, still whole. True keeps
     // that work; false (the default) expands the file over it.
     virtual bool confirmRecover(const QString &path, const QDateTime &savedTime, const QDateTime &changedTime);
+    // Whether to open the file at path as it was last saved while its
+    // working folder cannot be read (cause, the system's text): true sets
+    // the folder aside whole under a name of its own (setAsideFolder, in
+    // the same projects folder), where a later open of the file finds it
+    // once it reads; false (the default) leaves everything as it is.
+    virtual bool confirmSetAside(const QString &path, const QString &folder, const QString &cause,
+                                 const QString &setAsideFolder);
     // Tells the user that work saved at changedTime (null when not known)
     // cannot be recovered, and why; the file is then expanded over it.
     virtual void reportUnrecoverableWork(const QString &path, const QDateTime &changedTime,
@@ -137,9 +144,26 @@ public:
     // not this document's, and destroying the document leaves it as it was.
     int open(const QString &path, ProgressTracker *progress);
     bool hasLeftWork() const { return m_leftWork.has_value(); }
-    // Whether the last open failed because the work left in the folder
-    // could not be checked now (lastError says why): it stays as it is.
+    // Whether the last open failed because the folder could not be read
+    // (lastError says why) and the user kept it as it is rather than open
+    // the file as saved (confirmSetAside).
     bool leftWorkKept() const { return m_leftWorkKept; }
+    // Whether it was the user's answer to confirmSetAside that kept it:
+    // nothing more is to be said.
+    bool setAsideDeclined() const { return m_setAsideDeclined; }
+    // The work left in the folder (hasLeftWork) was checked, but the load
+    // could not read it (cause): the user chooses, as at the open, between
+    // keeping it as it is (nullopt, leftWorkKept, the lock released) and
+    // the file as saved with the folder set aside (an OpenResult).
+    std::optional<int> setAsideUnreadableWork(const QString &cause, ProgressTracker *progress);
+    // Where the last open set the unreadable folder aside; empty when it
+    // did not.
+    const QString &setAsideFolder() const { return m_setAsideFolder; }
+    // Whether the last open broke a lock that a live instance held.
+    bool brokeLiveLock() const { return m_brokeLiveLock; }
+    // Whether the last open failed at the folder's lock (lastError says
+    // why), leaving the folder as it was.
+    bool lockNotTaken() const { return m_lockNotTaken; }
     // confirmRecover with the file's and the work's times.
     bool askAboutLeftWork();
     void keepLeftWork();
@@ -195,12 +219,16 @@ private:
         QDateTime changedTime;
         // Empty when the folder is as the save left it.
         QStringList problems;
-        // The errno when a file could not be read for a reason that passes:
-        // the check itself did not complete.
-        int passingError = 0;
+        // The errno when a file of the folder could not be read: the check
+        // did not complete and says nothing of the work.
+        int unreadable = 0;
     };
     // What an ended instance saved in the folder, if anything.
     std::optional<LeftWork> examineLeftWork(const QString &path, const QString &folder);
+    // save, below its guard against want of memory.
+    bool saveTo(const QString &path, ProgressTracker *progress);
+    // open, below its resets, in the projects folder base.
+    int openFrom(const QString &path, const QString &base, ProgressTracker *progress);
     // Opens the file at path and reads its header: an OpenResult.
     int openFile(QFile &file, const QString &path);
     // Expands the file (open, past its header) into the folder, locked, and
@@ -222,6 +250,21 @@ private:
     bool offerUnnamedFolder(const QString &path, const QString &base, const QString &named);
     // Says in the log that a folder about to be removed holds work.
     void logUnclaimedWork(const QString &folder);
+    // The folder could not be read (cause): asks, and either keeps it as it
+    // is (OpenFailed, leftWorkKept) or sets it aside and expands the file
+    // into a new folder at named.
+    int keepOrSetAside(QFile &file, const QString &folder, const QString &named, const QString &cause,
+                       ProgressTracker *progress);
+    // Moves the locked folder to a name of its own beside it; true when it
+    // is there and the move flushed.
+    bool setAside(const QString &folder, const QString &target);
+    // A folder set aside for the name that now reads and holds whole work,
+    // the latest first; empty when there is none.
+    QString restorableSetAside(const QString &path, const QString &named);
+    // The name of the working folder of the file at path: by its real path,
+    // so that the file reached through a link to it or to a folder above it
+    // finds the same folder.
+    QString namedFolder(const QString &base, const QString &path) const;
 
     QString m_lastError;
     int m_keepCount;
@@ -235,6 +278,10 @@ private:
     std::chrono::milliseconds m_lockWait = kDefaultLockWait;
     bool m_recoveredWork = false;
     bool m_leftWorkKept = false;
+    bool m_brokeLiveLock = false;
+    bool m_lockNotTaken = false;
+    bool m_setAsideDeclined = false;
+    QString m_setAsideFolder;
     std::optional<LeftWork> m_leftWork;
     // The folder holds this document: its record goes when it is closed.
     bool m_holdsDocument = false;

@@ -22,6 +22,21 @@
 //                               EMFILE, as when the process has no
 //                               descriptor left, from the
 //   ORVELLO_TEST_EMFILE_FROM    n-th such open on (1 when unset)
+//   ORVELLO_TEST_FAIL_INODE     "device:inode" instead of a name: the opens
+//                               of that file fail, by whatever name, as a
+//                               bad sector fails them
+//   ORVELLO_TEST_FAIL_ERRNO     the errno those opens fail with: EMFILE
+//                               (unset), EIO, ENOMEM or a number
+//   ORVELLO_TEST_FAIL_COUNT     how many opens fail from there; 0 or unset:
+//                               every one
+//   ORVELLO_TEST_FAILED_LOG     a file that gets the path of each open made
+//                               to fail, one a line
+//   ORVELLO_TEST_FAIL_ALLOC_AFTER a name: after the first open of a file of
+//                               that name below ORVELLO_TEST_KILL_UNDER, the
+//                               next allocation (malloc, calloc, realloc) of
+//   ORVELLO_TEST_FAIL_ALLOC_OVER at least that many bytes fails, once; it is
+//                               written to ORVELLO_TEST_FAILED_LOG as
+//                               "allocation"
 // Without the variables every call passes untouched.
 
 #include <atomic>
@@ -56,6 +71,10 @@ struct Settings
     std::string failName;
     long failFrom = 1;
     std::string countFrom;
+    int failErrno = EMFILE;
+    long failCount = 0;
+    std::string failedLog;
+    std::string failInode;
 };
 
 const Settings &settings()
@@ -78,6 +97,20 @@ const Settings &settings()
             s.failName = name;
         if (const char *from = std::getenv("ORVELLO_TEST_EMFILE_FROM"))
             s.failFrom = std::strtol(from, nullptr, 10);
+        if (const char *code = std::getenv("ORVELLO_TEST_FAIL_ERRNO")) {
+            if (std::strcmp(code, "EIO") == 0)
+                s.failErrno = EIO;
+            else if (std::strcmp(code, "ENOMEM") == 0)
+                s.failErrno = ENOMEM;
+            else if (std::strcmp(code, "EMFILE") != 0)
+                s.failErrno = int(std::strtol(code, nullptr, 10));
+        }
+        if (const char *count = std::getenv("ORVELLO_TEST_FAIL_COUNT"))
+            s.failCount = std::strtol(count, nullptr, 10);
+        if (const char *log = std::getenv("ORVELLO_TEST_FAILED_LOG"))
+            s.failedLog = log;
+        if (const char *inode = std::getenv("ORVELLO_TEST_FAIL_INODE"))
+            s.failInode = inode;
         return s;
     }();
     return read;
@@ -147,20 +180,95 @@ void beforeCreating(int folder, const char *path, bool replacing = false)
 
 std::atomic<long> namedOpens{0};
 
-// Whether this open is to fail with EMFILE (see ORVELLO_TEST_EMFILE_OPENING).
+// Appends a line to the log of failures made, without allocating (the
+// allocation failures write here too).
+void logFailure(const char *path, const char *what)
+{
+    const char *log = std::getenv("ORVELLO_TEST_FAILED_LOG");
+    if (!log || !*log)
+        return;
+    static const auto realOpen = nextDefinition<int (*)(const char *, int, ...)>("open");
+    const int fd = realOpen(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    char line[4200];
+    const int length = std::snprintf(line, sizeof line, "%s %s\n", what, path);
+    if (length > 0) [[maybe_unused]]
+        const ssize_t written = ::write(fd, line, std::size_t(length) < sizeof line ? length : sizeof line - 1);
+    ::close(fd);
+}
+
+// Whether this open is to fail (see ORVELLO_TEST_EMFILE_OPENING).
 bool failsForWantOfDescriptors(int folder, const char *path, int flags)
 {
     const Settings &s = settings();
-    if (s.failName.empty() || s.under.empty() || (flags & O_CREAT) != 0 || !path)
+    if ((s.failName.empty() && s.failInode.empty()) || s.under.empty() || (flags & O_CREAT) != 0 || !path)
         return false;
     const std::string absolute = absolutePath(folder, path);
-    const std::size_t slash = absolute.rfind('/');
-    const std::string name = slash == std::string::npos ? absolute : absolute.substr(slash + 1);
-    if (name != s.failName || absolute.compare(0, s.under.size(), s.under) != 0 || !exists(absolute))
+    if (!s.failInode.empty()) {
+        struct stat status
+        {};
+        if (::stat(absolute.c_str(), &status) != 0 ||
+            std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino) != s.failInode)
+            return false;
+    } else {
+        const std::size_t slash = absolute.rfind('/');
+        const std::string name = slash == std::string::npos ? absolute : absolute.substr(slash + 1);
+        if (name != s.failName || absolute.compare(0, s.under.size(), s.under) != 0 || !exists(absolute))
+            return false;
+    }
+    const long n = ++namedOpens;
+    if (n < s.failFrom || (s.failCount > 0 && n >= s.failFrom + s.failCount))
         return false;
-    if (++namedOpens < s.failFrom)
+    logFailure(absolute.c_str(), "open");
+    errno = s.failErrno;
+    return true;
+}
+
+// Allocation failures, read without allocating: the settings above are
+// made with std::string, which allocates.
+long allocationBound()
+{
+    static std::atomic<long> bound{-1};
+    long value = bound.load();
+    if (value < 0) {
+        const char *over = std::getenv("ORVELLO_TEST_FAIL_ALLOC_OVER");
+        value = over ? std::strtol(over, nullptr, 10) : 0;
+        bound = value;
+    }
+    return value;
+}
+
+// 0 until the named file is opened, 1 armed, 2 spent.
+std::atomic<int> allocationFault{0};
+
+void armAllocationFault(int folder, const char *path)
+{
+    if (allocationFault.load() != 0 || allocationBound() <= 0 || !path)
+        return;
+    const char *name = std::getenv("ORVELLO_TEST_FAIL_ALLOC_AFTER");
+    const char *under = std::getenv("ORVELLO_TEST_KILL_UNDER");
+    if (!name || !under)
+        return;
+    const char *slash = std::strrchr(path, '/');
+    if (std::strcmp(slash ? slash + 1 : path, name) != 0)
+        return;
+    const std::string absolute = absolutePath(folder, path);
+    if (absolute.compare(0, std::strlen(under), under) != 0)
+        return;
+    int expected = 0;
+    allocationFault.compare_exchange_strong(expected, 1);
+}
+
+bool failsAllocation(std::size_t bytes)
+{
+    if (allocationFault.load(std::memory_order_relaxed) != 1 || bytes < std::size_t(allocationBound()))
         return false;
-    errno = EMFILE;
+    int expected = 1;
+    if (!allocationFault.compare_exchange_strong(expected, 2))
+        return false;
+    logFailure("", "allocation");
+    errno = ENOMEM;
     return true;
 }
 
@@ -173,6 +281,25 @@ mode_t modeArgument(int flags, va_list arguments)
 
 #define ORVELLO_EXPORT extern "C" __attribute__((visibility("default")))
 
+extern "C" void *__libc_malloc(std::size_t);
+extern "C" void *__libc_calloc(std::size_t, std::size_t);
+extern "C" void *__libc_realloc(void *, std::size_t);
+
+ORVELLO_EXPORT void *malloc(std::size_t bytes)
+{
+    return failsAllocation(bytes) ? nullptr : __libc_malloc(bytes);
+}
+
+ORVELLO_EXPORT void *calloc(std::size_t count, std::size_t size)
+{
+    return count != 0 && failsAllocation(count * size) ? nullptr : __libc_calloc(count, size);
+}
+
+ORVELLO_EXPORT void *realloc(void *pointer, std::size_t bytes)
+{
+    return failsAllocation(bytes) ? nullptr : __libc_realloc(pointer, bytes);
+}
+
 ORVELLO_EXPORT int open(const char *path, int flags, ...)
 {
     static const auto real = nextDefinition<int (*)(const char *, int, ...)>("open");
@@ -184,6 +311,7 @@ ORVELLO_EXPORT int open(const char *path, int flags, ...)
         beforeCreating(AT_FDCWD, path);
     if (failsForWantOfDescriptors(AT_FDCWD, path, flags))
         return -1;
+    armAllocationFault(AT_FDCWD, path);
     return real(path, flags, mode);
 }
 
@@ -198,6 +326,7 @@ ORVELLO_EXPORT int open64(const char *path, int flags, ...)
         beforeCreating(AT_FDCWD, path);
     if (failsForWantOfDescriptors(AT_FDCWD, path, flags))
         return -1;
+    armAllocationFault(AT_FDCWD, path);
     return real(path, flags, mode);
 }
 
@@ -212,6 +341,7 @@ ORVELLO_EXPORT int openat(int folder, const char *path, int flags, ...)
         beforeCreating(folder, path);
     if (failsForWantOfDescriptors(folder, path, flags))
         return -1;
+    armAllocationFault(folder, path);
     return real(folder, path, flags, mode);
 }
 
@@ -226,6 +356,7 @@ ORVELLO_EXPORT int openat64(int folder, const char *path, int flags, ...)
         beforeCreating(folder, path);
     if (failsForWantOfDescriptors(folder, path, flags))
         return -1;
+    armAllocationFault(folder, path);
     return real(folder, path, flags, mode);
 }
 

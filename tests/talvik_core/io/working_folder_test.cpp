@@ -466,7 +466,8 @@ TEST_F(WorkingFolderTest, FolderLockedByAnotherInstanceAsksBeforeBreaking)
     };
     const Case cases[] = {
         {"declined", true, false, WorkingFolder::OpenDeclined, ""},
-        {"live holder cannot be broken", true, true, WorkingFolder::OpenFailed, "The lock couldn't be broken."},
+        {"live holder cannot be broken", true, true, WorkingFolder::OpenFailed,
+         "The lock couldn't be broken: the instance that holds it still runs (process "},
         {"declined, abandoned lock", false, false, WorkingFolder::OpenDeclined, ""},
         {"abandoned lock broken", false, true, WorkingFolder::Opened, ""},
     };
@@ -483,7 +484,8 @@ TEST_F(WorkingFolderTest, FolderLockedByAnotherInstanceAsksBeforeBreaking)
             document.answerBreakLock = c.answer;
             EXPECT_EQ(document.open(file, nullptr), c.result);
             EXPECT_EQ(document.breakLockQuestions, 1);
-            EXPECT_EQ(document.lastError(), c.error);
+            EXPECT_TRUE(c.error.isEmpty() ? document.lastError().isEmpty() : document.lastError().startsWith(c.error))
+                << document.lastError().toStdString();
             if (c.result == WorkingFolder::Opened) {
                 EXPECT_TRUE(document.isLocked());
                 EXPECT_EQ(document.preparedFolders, 1);
@@ -666,7 +668,8 @@ TEST_F(WorkingFolderTest, OnlyAWholeSaveMadeAfterACompletedOpenIsOfferedForRecov
              truncateFile(session.workingFolder() + "/" + WorkingFolder::kRecordFileName, 0);
          },
          Lock::Ended, true, false, false, nullptr},
-        {"held by a live instance, lock broken", autosave, Lock::LiveBroken, true, false, false, nullptr},
+        // Breaking the lock never skips the check of the work under it.
+        {"held by a live instance, lock broken: recover", autosave, Lock::LiveBroken, true, true, true, nullptr},
         {"a saved file removed",
          [&](TestDocument &session) {
              autosave(session);
@@ -1373,6 +1376,84 @@ TEST_F(WorkingFolderTest, SaveKilledPartWayLeavesTheLastCompleteFile)
 // happens to the machine next: the working folder's own name in the folder
 // of working folders, and each unpacked file's mode, which is set before its
 // data so that the file's data sync takes it along.
+namespace {
+
+// The manifest of a folder's files, written as a save writes it last.
+[[maybe_unused]] const OrvelloTest::ChildMode writeManifest("write-manifest", [](const QStringList &arguments) {
+    const std::optional<FolderManifest> manifest =
+        FolderManifest::ofFolder(arguments.value(0), {kManifestFile}, QDateTime::currentDateTimeUtc());
+    return manifest && manifest->write(arguments.value(0) + "/" + kManifestFile) ? 0 : 1;
+});
+
+} // namespace
+
+// The manifest says which save the folder holds: its own data is synced
+// after its last write, before the write returns, so that a power loss
+// never leaves the folder's flush naming a manifest without its text.
+TEST_F(WorkingFolderTest, TheManifestsOwnDataIsSyncedAfterItsLastWrite)
+{
+    const QString folder = QFileInfo(temp.path()).canonicalFilePath() + "/saved";
+    fillDatabase(folder);
+    QString why;
+    const std::optional<QStringList> trace =
+        OrvelloTest::traceChild("write-manifest", {folder}, "fsync,fdatasync,write", &why);
+    if (!trace)
+        GTEST_SKIP() << why.toStdString();
+    const QString manifest = folder + "/" + kManifestFile;
+    ASSERT_TRUE(FolderManifest::read(manifest));
+    const QRegularExpression call(R"(^(?:\d+\s+)?(\w+)\(\d+<([^>]*)>)");
+    qsizetype lastWrite = -1;
+    qsizetype synced = -1;
+    for (qsizetype i = 0; i < trace->size(); ++i) {
+        const QRegularExpressionMatch match = call.match(trace->at(i));
+        if (!match.hasMatch() || match.captured(2) != manifest)
+            continue;
+        if (match.captured(1) == "write")
+            lastWrite = i;
+        else
+            synced = i;
+    }
+    ASSERT_GE(lastWrite, 0) << trace->join('\n').toStdString();
+    EXPECT_GT(synced, lastWrite) << trace->join('\n').toStdString();
+}
+
+// The file reached through a link to its folder, or by its real path, is
+// one file: the work left under either is offered at the other.
+TEST_F(WorkingFolderTest, WorkLeftUnderOnePathIsOfferedThroughAnother)
+{
+    const QString real = temp.filePath("shows");
+    const QString linked = temp.filePath("linked-shows");
+    ASSERT_TRUE(QDir().mkpath(real));
+    ASSERT_TRUE(QFile::link(real, linked));
+    const QString file = makeLocationFile();
+    ASSERT_TRUE(QFile::rename(file, real + "/show.ovl"));
+    struct Case
+    {
+        const char *name;
+        QString left;
+        QString opened;
+    };
+    for (const Case &c :
+         {Case{"left by its real path, opened through the link", real + "/show.ovl", linked + "/show.ovl"},
+          Case{"left through the link, opened by its real path", linked + "/show.ovl", real + "/show.ovl"}}) {
+        SCOPED_TRACE(c.name);
+        runEndedSession(projects(), c.left, [](TestDocument &session) {
+            writeFile(session.databaseFolder() + "/panorama.vesk", "work");
+            recordSave(session.databaseFolder());
+        });
+        TestDocument document(projects(), /*keepOnClose=*/1);
+        document.answerRecover = true;
+        ASSERT_EQ(document.open(c.opened, nullptr), WorkingFolder::Opened) << document.lastError().toStdString();
+        ASSERT_TRUE(document.hasLeftWork());
+        ASSERT_TRUE(document.askAboutLeftWork());
+        document.keepLeftWork();
+        EXPECT_EQ(readAll(document.databaseFolder() + "/panorama.vesk"), "work");
+        // Saved into the file, through the path it was opened by: nothing
+        // is left for the next open by the other.
+        ASSERT_TRUE(document.save(c.opened, nullptr)) << document.lastError().toStdString();
+    }
+}
+
 TEST_F(WorkingFolderTest, AnOpenFlushesTheNewFoldersNameAndSetsEachModeBeforeTheData)
 {
     const QString file = makeLocationFile();

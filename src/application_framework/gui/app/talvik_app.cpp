@@ -709,8 +709,22 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
             if (!QFileInfo::exists(path))
                 return failed(tr("the file does not exist"),
                               tr("It may have been moved, renamed or deleted; choose it again with Open."));
+            // The user's answer keeps the working copy as it is: the question
+            // said why.
+            if (newProject->setAsideDeclined())
+                return Talvik::failure(QString());
             if (newProject->leftWorkKept())
                 return Talvik::failure(leftWorkKeptText(path, newProject->lastError()));
+            // Nothing of the folder was touched: the lock says its own cause.
+            if (newProject->lockNotTaken())
+                return failed(newProject->lastError(),
+                              tr("Its working folder is left as it is; open it again once the cause is gone, or "
+                                 "close the location in the instance that holds it."));
+            if (newProject->brokeLiveLock())
+                return failed(newProject->lastError().isEmpty() ? tr("the file could not be unpacked")
+                                                                : newProject->lastError(),
+                              tr("The lock that another instance held on it was broken; that instance may still "
+                                 "be running."));
             if (FileUtils::descriptorShortage())
                 return failed(newProject->lastError(), tr("The program has as many files and connections open "
                                                           "as the system allows; try again when fewer are in "
@@ -720,6 +734,14 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
                           tr("Check that the file can be read and that the disk has room, or restore a backup of "
                              "the file."));
         }
+        // Breaking the lock is the user's own step: the user hears what it
+        // did, and what is left to do in the other instance.
+        if (newProject->brokeLiveLock())
+            Talvik::showInformation(
+                projectText(TextOpenTitle),
+                tr("The lock that another instance held on %1 was broken, and the location opens here. If it is "
+                   "still open in the other instance, close it there without saving.")
+                    .arg(quoted(path)));
         progress.advance();
     }
     CollectingMessageHandler handler;
@@ -756,6 +778,9 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
     bool newerVersion = false;
     // The left work did not load for a reason that passes: it is kept.
     bool leftWorkKept = false;
+    // Why the left work could not be read by the load, when the system
+    // would not let it be: the user chooses as at the open.
+    QString unreadableWork;
     const auto loadDatabase = [&]() -> std::optional<Talvik::Result<>> {
         try {
             progress.setDetail(tr("Opening database..."));
@@ -783,20 +808,35 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
             rollBack();
             if (isNew)
                 return failed(databaseFailure(error), tr("Check that the disk has room and try again."));
-            // Work that is whole but could not be read now (no descriptor or
-            // memory to spare, a read error that passes) stays as it is for
-            // the next open, which finds it as this one did.
-            if (const auto *load = dynamic_cast<const Archive::load_exception *>(&error);
-                load && load->passingError() != 0 && newProject->hasLeftWork()) {
-                leftWorkKept = true;
+            // Work that is whole but that the system would not let be read
+            // (no descriptor or memory to spare, a read error) is never taken
+            // for damage: the user chooses between keeping it as it is and
+            // the file as saved, with the work set aside.
+            const auto *load = dynamic_cast<const Archive::load_exception *>(&error);
+            if (load && load->passingError() != 0 && newProject->hasLeftWork()) {
+                unreadableWork = load->detail();
                 return Talvik::failure(leftWorkKeptText(path, load->detail()));
             }
+            // The file's own data that could not be read now is no damage
+            // either: nothing to restore.
+            if (load && load->passingError() != 0)
+                return failed(load->detail(), tr("Open it again once the cause is gone."));
             if (m_recentFiles)
                 m_recentFiles->remove(path);
             // The application may know better what the error means for its files.
             if (handleOpenError(params, error, handler))
                 return Talvik::failure(handler.text().isEmpty() ? QString() : failureSentence(subject, handler.text()));
             return failed(databaseFailure(error), restoreAdvice(path));
+        } catch (const std::bad_alloc &) {
+            // Want of memory ends the load, nothing else: the folder stays.
+            logLine(LogLevel::Error, "%s: not enough memory", qUtf8Printable(subject));
+            rollBack();
+            const QString cause = FileUtils::systemErrorString(ENOMEM);
+            if (newProject->hasLeftWork()) {
+                unreadableWork = cause;
+                return Talvik::failure(leftWorkKeptText(path, cause));
+            }
+            return failed(cause, tr("Close other programs and open it again."));
         } catch (const version_exception &) {
             newerVersion = true;
             const QString version = SoftwareVersion::toString(readSavedVersion(params));
@@ -823,7 +863,29 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
         return loadDatabase();
     };
 
-    if (std::optional<Talvik::Result<>> failure = loadDatabase()) {
+    std::optional<Talvik::Result<>> loaded = loadDatabase();
+    if (loaded && !unreadableWork.isEmpty()) {
+        const std::optional<int> reopened = newProject->setAsideUnreadableWork(unreadableWork, &progress);
+        if (!reopened) {
+            leftWorkKept = true;
+            if (newProject->setAsideDeclined())
+                return Talvik::failure(QString());
+            return Talvik::failure(
+                leftWorkKeptText(path, newProject->lastError().isEmpty() ? unreadableWork : newProject->lastError()));
+        }
+        if (*reopened != WorkingFolder::Opened)
+            return failed(newProject->lastError().isEmpty() ? tr("the file could not be unpacked")
+                                                            : newProject->lastError(),
+                          tr("Check that the file can be read and that the disk has room, or restore a backup of "
+                             "the file."));
+        // The file now opens in a new folder.
+        params = databaseParameters(newProject->workingFolder(), true);
+        newProject->prepareLoad(params, false);
+        params.hooks = &m_hookSet;
+        params.progress = &progress;
+        loaded = loadDatabase();
+    }
+    if (std::optional<Talvik::Result<>> failure = loaded) {
         // Work that a newer version saved waits for that version, and a
         // declined question leaves it for the next open; work that cannot be
         // read is no work: the user hears why, and the file opens.
