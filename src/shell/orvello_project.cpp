@@ -270,8 +270,10 @@ bool OrvelloProject::writeContents(QFileDevice *device, quint64 &packedSize, Pro
 void OrvelloProject::whileUnpacking()
 {
     // The unpack runs beside the GUI thread, and no database exists yet to
-    // be locked while it does.
-    letProgressInputThrough();
+    // be locked while it does; the opener calls this too where it holds no
+    // lock. Each call is a point of the open's own, possibly its last before
+    // the Cancel would be too late.
+    letProgressInputThrough(true);
 }
 
 void OrvelloProject::copyCachedFolders(const ArchiveProject &source)

@@ -170,7 +170,7 @@ void deleteView(OrvelloView *&view)
 // The input gate (filterProgressInput) and the held document actions make
 // the pass safe: only the Cancel buttons take input, and nothing started by
 // an event may begin another document action.
-void letProgressInputThrough()
+void letProgressInputThrough(bool evenIfJustDone)
 {
     TalvikApp *app = talvikApp();
     if (g_lettingCancelThrough || !app || QThread::currentThread() != app->thread())
@@ -178,7 +178,7 @@ void letProgressInputThrough()
     // Often enough for a click to feel answered, seldom enough to cost
     // nothing beside the work.
     static QElapsedTimer sinceLastPass;
-    if (sinceLastPass.isValid() && sinceLastPass.elapsed() < 20)
+    if (!evenIfJustDone && sinceLastPass.isValid() && sinceLastPass.elapsed() < 20)
         return;
     const bool held = app->documentActionsHeld();
     g_lettingCancelThrough = true;
@@ -738,6 +738,15 @@ void OrvelloGui::mediaCommand(KivOperations::MediaCommandEvent &event)
     m_scheduleView->onMediaCommand(event);
 }
 
+void OrvelloGui::setAutoSaveFailure(const QString &failure)
+{
+    if (failure == m_autoSaveFailure)
+        return;
+    m_autoSaveFailure = failure;
+    for (WindowEntry &entry : m_windows)
+        entry.window->setAutoSaveFailure(failure);
+}
+
 void OrvelloGui::setDialogOverlayVisible(bool visible)
 {
     m_overlayVisible = visible;
@@ -791,7 +800,9 @@ KivWindow *OrvelloGui::createWindow(int kind, QWidget *reference)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(QApplication::style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
     column->addLayout(toolbarRow, 0);
+    column->addWidget(window->autoSaveNotice(), 0);
     column->addWidget(hostWidget, 1);
+    window->setAutoSaveFailure(m_autoSaveFailure);
     column->addStrut(860);
     auto *windowLayout = new QHBoxLayout(window);
     windowLayout->setContentsMargins(0, 0, 0, 0);
