@@ -23,6 +23,8 @@
 #include <QLocale>
 #include <QStandardPaths>
 
+#include <system_error>
+
 namespace {
 
 QString databaseFolder(const QString &workingFolder)
@@ -84,23 +86,36 @@ QDateTime OrvelloProject::folderTime(const QString &folder) const
 int OrvelloProject::prepareExisting(const QString &folder, QString &error)
 {
     // Only the database is expanded again from the file; the imported
-    // projects and the content cache of the folder stay for reuse. The
+    // projects and the content cache of the folder stay for reuse. The old
+    // database is moved aside at once and removed beside the opening thread:
+    // one with large files takes a good part of a second to delete. The
     // removal goes by descriptors, so that a tree too deep to name by its
     // path (an unpack may make one) goes as well.
-    removeSetAside(folder);
+    if (m_asideRemoval.joinable())
+        m_asideRemoval.join();
     const QString database = databaseFolder(folder);
-    if (!isPresent(database) || FileUtils::removePath(database))
-        return 0;
-    const QString aside = FileUtils::makeUniqueFolder(QLatin1String(setAsidePrefix), folder);
-    if (aside.isEmpty() || !QDir().rmdir(aside) || !QDir().rename(database, aside)) {
-        logLine(LogLevel::Error, "Could not remove or set aside the old database %s", qPrintable(database));
-        error = QCoreApplication::translate("OrvelloProject", "Failed to remove old cached data");
-        return 1;
+    if (isPresent(database)) {
+        const QString aside = FileUtils::makeUniqueFolder(QLatin1String(setAsidePrefix), folder);
+        const bool movedAside = !aside.isEmpty() && QDir().rmdir(aside) && QDir().rename(database, aside);
+        if (!movedAside && !FileUtils::removePath(database)) {
+            logLine(LogLevel::Error, "Could not remove or set aside the old database %s", qPrintable(database));
+            error = QCoreApplication::translate("OrvelloProject", "Failed to remove old cached data");
+            return 1;
+        }
     }
-    logLine(LogLevel::Warning, "Could not remove the old database %s; it was set aside as %s", qPrintable(database),
-            qPrintable(aside));
-    removeSetAside(folder);
+    try {
+        m_asideRemoval = std::thread([folder] { removeSetAside(folder); });
+    } catch (const std::system_error &failure) {
+        logLine(LogLevel::Warning, "Removing the old database on the opening thread: %s", failure.what());
+        removeSetAside(folder);
+    }
     return 0;
+}
+
+OrvelloProject::~OrvelloProject()
+{
+    if (m_asideRemoval.joinable())
+        m_asideRemoval.join();
 }
 
 bool OrvelloProject::confirmBreakLock()
