@@ -9,6 +9,8 @@
 #include "talvik_core/archive/archive_api_file.h"
 #include "talvik_core/archive/archive_exception.h"
 #include "talvik_core/archive/archive_schema.h"
+#include "talvik_core/archive/database.h"
+#include "talvik_core/archive/database_registry.h"
 #include "talvik_core/archive/edit_transaction.h"
 #include "talvik_core/archive/location_header.h"
 #include "talvik_core/core/file_utils.h"
@@ -21,6 +23,7 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <system_error>
@@ -266,6 +269,16 @@ bool OrvelloProject::writeContents(QFileDevice *device, quint64 &packedSize, Pro
     // The save runs on the GUI thread: the overlays' Cancel reaches it only
     // through the reports.
     const CancelPasses cancelPasses;
+    // What the reports let through may change the database; its autosave
+    // waits, so that the packer never meets two saves in the folder.
+    const std::shared_ptr<Archive::Database> database =
+        getDatabaseId() >= 0 ? Archive::getDatabase(uint32_t(getDatabaseId())) : nullptr;
+    if (database)
+        database->holdAutoSaves(true);
+    const auto releaseHold = qScopeGuard([&] {
+        if (database)
+            database->holdAutoSaves(false);
+    });
     if (!archive.addPath(databaseFolder(workingFolder()))) {
         archive.close();
         return false;

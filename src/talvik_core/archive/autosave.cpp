@@ -87,6 +87,17 @@ void Database::finishAutoSave()
     }
     reportSaved(true, failure);
     // A change that came while the save was being completed.
+    if (!m_autoSavesHeld && std::exchange(m_autoSaveAgain, false) && m_modified)
+        startAutoSaveTimer();
+}
+
+void Database::holdAutoSaves(bool held)
+{
+    m_autoSavesHeld = held;
+    if (held) {
+        finishAutoSave();
+        return;
+    }
     if (std::exchange(m_autoSaveAgain, false) && m_modified)
         startAutoSaveTimer();
 }
@@ -106,8 +117,9 @@ void Database::timerEvent(QTimerEvent *event)
             killTimer(*id);
         *id = 0;
     }
-    // One save at a time: the change waits for the one being completed.
-    if (m_autoSaveRunning.load()) {
+    // One save at a time: the change waits for the one being completed, or
+    // for the end of a hold.
+    if (m_autoSaveRunning.load() || m_autoSavesHeld) {
         m_autoSaveAgain = true;
         return;
     }

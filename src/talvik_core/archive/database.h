@@ -238,6 +238,10 @@ public:
     // failure gives its dirty marks back and leaves the database modified.
     // Every save, copy, load and clear calls it first, before any lock.
     void finishAutoSave();
+    // While held (a packer reads the database's folder), an autosave whose
+    // time comes waits for the hold to end; holding waits for one being
+    // completed. On the database's thread.
+    void holdAutoSaves(bool held);
 
 public slots:
     // Restarts the quiet-time timer and starts the maximum-delay timer when
@@ -311,6 +315,7 @@ private:
     std::atomic<bool> m_autoSaveUnsettled{false};
     QString m_autoSaveFailure;
     bool m_autoSaveAgain = false;
+    bool m_autoSavesHeld = false;
 };
 
 } // namespace Archive
