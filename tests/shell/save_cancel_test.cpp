@@ -361,3 +361,42 @@ TEST_F(SaveCancel, ACancelThatATimerHeldUntilTheUnpackEndedStillStopsTheOpen)
     EXPECT_EQ(app().getProjectPath(), openBefore);
     EXPECT_EQ(app().getWorkingFolderPath(), workingFolder);
 }
+
+// A progress of its own that something starts and ends while the unpack
+// runs (its end takes the overlays down for a moment) leaves the overlay's
+// Cancel with the open.
+TEST_F(SaveCancel, AProgressThatComesAndGoesDuringTheUnpackLeavesTheCancelWithTheOpen)
+{
+    const QString copy = largeLocationToUnpack();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString openBefore = app().getProjectPath();
+    KivWindow *window = primaryWindow();
+    ASSERT_NE(window, nullptr);
+    QPushButton *cancel = window->progressOverlay()->cancelButton();
+    int step = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!unpackStarted() || !cancel->isVisible())
+            return;
+        if (step == 0) {
+            ProgressHandler other = app().createProgressHandler();
+            other.pushStage(2);
+            other.advance();
+            step = 1;
+        } else if (step == 1) {
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            step = 2;
+        }
+    });
+    timer.start(0);
+    m_prompter.clear();
+
+    const Talvik::Result<> opened = app().openProjectFile(copy);
+    timer.stop();
+
+    ASSERT_EQ(step, 2) << "the Cancel was never clicked during the unpack";
+    EXPECT_FALSE(opened) << "the Cancel was not honoured";
+    EXPECT_TRUE(opened.error().isEmpty()) << opened.error().toStdString();
+    EXPECT_EQ(m_prompter.count(), 0u) << m_prompter.summaries().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(app().getProjectPath(), openBefore);
+}

@@ -63,15 +63,18 @@
 #include <atomic>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
 OrvelloGui *g_instance = nullptr;
 int g_windowCounter = 1;
-// The cancel flag of the window progress receiver set up last: the overlays'
-// Cancel buttons reach the operation through it. Weak, so that a finished
+// The cancel flags of the window progress receivers that still live: the
+// overlays' Cancel buttons reach the running operation through them. All of
+// them, since one set up meanwhile (by a timer during an open, say) must not
+// take the Cancel from the operation the user sees. Weak, so that a finished
 // operation's flag is not kept alive or raised.
-std::weak_ptr<std::atomic<bool>> g_windowCancelFlag;
+std::vector<std::weak_ptr<std::atomic<bool>>> g_windowCancelFlags;
 OrvelloGui::PreferencesDialogRunner &preferencesRunner()
 {
     static OrvelloGui::PreferencesDialogRunner runner;
@@ -243,7 +246,8 @@ bool filterProgressInput(QObject *receiver, QEvent *event)
 void initWindowProgressHandler(ProgressHandler &tracker)
 {
     tracker = ProgressHandler(progressCallback, textCallback);
-    g_windowCancelFlag = tracker.cancelFlag();
+    std::erase_if(g_windowCancelFlags, [](const auto &flag) { return flag.expired(); });
+    g_windowCancelFlags.push_back(tracker.cancelFlag());
 }
 
 void OrvelloGui::create(NodeController *nodeController, MediaClipModel *mediaClipModel, ProgressHandler &progress)
@@ -759,8 +763,9 @@ KivWindow *OrvelloGui::createWindow(int kind, QWidget *reference)
     auto *window = new KivWindow(m_primaryWindow);
     window->setObjectName(QStringLiteral("KivWindow"));
     connect(window->progressOverlay(), &ProgressOverlayWidget::canceled, window, [] {
-        if (const std::shared_ptr<std::atomic<bool>> flag = g_windowCancelFlag.lock())
-            flag->store(true);
+        for (const std::weak_ptr<std::atomic<bool>> &weak : g_windowCancelFlags)
+            if (const std::shared_ptr<std::atomic<bool>> flag = weak.lock())
+                flag->store(true);
     });
     window->setAttribute(Qt::WA_AlwaysShowToolTips);
     window->installEventFilter(this);
