@@ -114,6 +114,15 @@ TEST_F(AutoSaveInTheWindow, AFailedAutosaveIsShownUntilASaveSucceeds)
     changeTheLocation();
     QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisibleTo(window), 60000);
     EXPECT_FALSE(Archive::isDatabaseModified(id));
+
+    // A failure is its location's: the next location opens without it.
+    {
+        TinyFileLimit full;
+        changeTheLocation();
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisibleTo(window), 60000);
+    }
+    ASSERT_TRUE(saveNewLocation(m_prompter, m_folder.filePath(QStringLiteral("next.ovl"))));
+    EXPECT_FALSE(notice->isVisibleTo(window));
 }
 
 // The first autosave after a large file came into the location's folder

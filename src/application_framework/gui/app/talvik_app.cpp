@@ -14,6 +14,7 @@
 #include "talvik_core/archive/archive_command.h"
 #include "talvik_core/archive/archive_exception.h"
 #include "talvik_core/archive/archive_project.h"
+#include "talvik_core/archive/database.h"
 #include "talvik_core/archive/database_registry.h"
 #include "talvik_core/archive/edit_transaction.h"
 #include "talvik_core/archive/version_stamp.h"
@@ -974,6 +975,10 @@ void TalvikApp::unloadProject(ProgressHandler &progress)
 {
     clearTransponders();
     const uint32_t id = uint32_t(m_project->getDatabaseId());
+    // An autosave still being completed says how it ended while its location
+    // is still the application's, not into the next one's windows.
+    if (const std::shared_ptr<Archive::Database> database = Archive::getDatabase(id))
+        database->finishAutoSave();
     deactivateProject(progress);
     try {
         Archive::clearDatabase(id);
