@@ -66,19 +66,21 @@ void Database::finishAutoSave()
     if (worker.joinable())
         worker.join();
     std::unique_lock lock(m_autoSaveMutex);
-    if (!m_autoSaveUnsettled.load())
+    // Another caller may be settling it already.
+    if (!m_autoSaveUnsettled.load() || !m_autoSaveInFlight)
         return;
     std::unique_ptr<DatabaseDisk::FolderSave> save = std::move(m_autoSaveInFlight);
     const QString failure = std::exchange(m_autoSaveFailure, QString());
-    m_autoSaveUnsettled = false;
     lock.unlock();
-    if (!failure.isEmpty() && save) {
+    if (!failure.isEmpty()) {
         // The database stays modified; the next change asks for a save again.
         DatabaseLockGuard state(m_stateLock);
         save->giveBackDirtyMarks();
         m_modified = true;
     }
     save.reset();
+    // Only now does isModified stop counting the save as under way.
+    m_autoSaveUnsettled = false;
     if (failure.isEmpty() && m_hooks.saveNotification)
         m_hooks.saveNotification(m_id, false);
     if (!failure.isEmpty()) {
