@@ -1936,6 +1936,13 @@ Veuillez la fermer et réessayer.</translation>
     </message>
 </context>
 <context>
+    <name>KivWindow</name>
+    <message>
+        <source>The location could not be saved automatically: %1. The changes since the last automatic save are not yet on the disk and would be lost if the program ended; save the location to keep them.</source>
+        <translation>Le site n&apos;a pas pu être enregistré automatiquement : %1. Les modifications faites depuis le dernier enregistrement automatique ne sont pas encore sur le disque et seraient perdues si le programme s&apos;arrêtait ; enregistrez le site pour les conserver.</translation>
+    </message>
+</context>
+<context>
     <name>OrvelloGui</name>
     <message>
         <source>About %1</source>

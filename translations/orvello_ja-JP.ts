@@ -1934,6 +1934,13 @@ Please close it and try again.</source>
     </message>
 </context>
 <context>
+    <name>KivWindow</name>
+    <message>
+        <source>The location could not be saved automatically: %1. The changes since the last automatic save are not yet on the disk and would be lost if the program ended; save the location to keep them.</source>
+        <translation>ロケーションを自動保存できませんでした: %1。最後の自動保存以降の変更はまだディスクになく、プログラムが終了すると失われます。変更を残すにはロケーションを保存してください。</translation>
+    </message>
+</context>
+<context>
     <name>OrvelloGui</name>
     <message>
         <source>About %1</source>

@@ -1934,6 +1934,13 @@ Please close it and try again.</source>
     </message>
 </context>
 <context>
+    <name>KivWindow</name>
+    <message>
+        <source>The location could not be saved automatically: %1. The changes since the last automatic save are not yet on the disk and would be lost if the program ended; save the location to keep them.</source>
+        <translation>无法自动保存该位置：%1。上次自动保存以来的更改尚未写入磁盘，如果程序退出将会丢失；请保存该位置以保留这些更改。</translation>
+    </message>
+</context>
+<context>
     <name>OrvelloGui</name>
     <message>
         <source>About %1</source>

@@ -5,11 +5,14 @@
 // reads and writes and flushed (file by file, then the folders), or, for
 // Close, a copy of the unpacked folder removed.
 //
-// BM_OpenGaps opens the same location, and once more with a 256 MiB file in
+// BM_OpenGaps opens the same location, and once more with a 300 MB file in
 // its folder, as a location that must be unpacked afresh: the longest time
 // the GUI thread goes without a turn of its event loop during the Open (how
 // long the window stands still), the most processor time it spent in one
-// such gap, and the peak memory the Open adds.
+// such gap, and the peak memory the Open adds. BM_AutoSaveGaps measures the
+// same for the first autosave after such an open, which has to read the
+// large file for the save's manifest. Each run's gaps go to standard error,
+// and runsOver100Ms counts the runs past a frame's budget of 100 ms.
 //
 // The application runs on the offscreen platform unless QT_QPA_PLATFORM says
 // otherwise, without the controller network's discovery, with settings and
@@ -32,6 +35,7 @@
 #include "shell/kiv_preferences.h"
 #include "shell/orvello_app.h"
 #include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/archive_project.h"
 #include "talvik_core/archive/edit_transaction.h"
 #include "talvik_core/core/prompt.h"
 
@@ -103,7 +107,7 @@ QString g_locationFolder;
 QString g_newLocationFolder;
 // The same location with a large file beside its database.
 QString g_largeContentLocation;
-constexpr qint64 kLargeContentBytes = qint64(256) << 20;
+constexpr qint64 kLargeContentBytes = qint64(300) * 1000 * 1000;
 
 OrvelloApp &app()
 {
@@ -318,12 +322,21 @@ void BM_SaveAs(benchmark::State &state)
     comparison.report();
 }
 
+// The gaps of one run, for the count of runs past a frame's budget.
+void noteRun(const char *what, int run, const OrvelloBench::Gaps &gaps)
+{
+    std::fprintf(stderr, "%s run %d: longest gap %.1f ms, busiest %.1f ms\n", what, run, gaps.longestMs,
+                 gaps.busiestMs);
+}
+
 void BM_OpenGaps(benchmark::State &state)
 {
     closeLocation();
     const QString location = state.range(0) == 0 ? g_location : g_largeContentLocation;
     OrvelloBench::GapMeter meter;
     OrvelloBench::Gaps worst;
+    int run = 0;
+    int over = 0;
     for (auto _ : state) {
         // Each open is of a file whose working folder does not exist yet.
         const QString copy = scratch("fresh") + QStringLiteral(".ovl");
@@ -335,7 +348,10 @@ void BM_OpenGaps(benchmark::State &state)
         if (!app().openProjectFile(copy))
             fail("the location did not open");
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        worst.widen(meter.stop());
+        const OrvelloBench::Gaps gaps = meter.stop();
+        noteRun(state.range(0) == 0 ? "open" : "open of the large content", ++run, gaps);
+        over += gaps.longestMs > 100 ? 1 : 0;
+        worst.widen(gaps);
         state.SetIterationTime(took.count());
         settle();
         closeLocation();
@@ -343,6 +359,7 @@ void BM_OpenGaps(benchmark::State &state)
     }
     state.counters["longestGapMs"] = worst.longestMs;
     state.counters["busiestGapMs"] = worst.busiestMs;
+    state.counters["runsOver100Ms"] = over;
     const QString copy = scratch("fresh-memory") + QStringLiteral(".ovl");
     QFile::copy(location, copy);
     const OrvelloBench::StepMemory memory = OrvelloBench::measureStep([&] {
@@ -353,11 +370,63 @@ void BM_OpenGaps(benchmark::State &state)
     QFile::remove(copy);
 }
 
+// One change to the open location, as an edit makes it.
+void changeOnePlaylist(int round)
+{
+    for (quint32 id = 0; id < 1000; ++id) {
+        if (!Archive::getObject(Kiv::Playlist::arrayId, id).as<Kiv::Playlist>())
+            continue;
+        Archive::EditTransaction transaction;
+        if (auto *playlist = Archive::editObject(Kiv::Playlist::arrayId, id).as<Kiv::Playlist>())
+            playlist->setUserName(QStringLiteral("Changed %1").arg(round));
+        transaction.commit();
+        return;
+    }
+    fail("the location has no playlist to change");
+}
+
+// The first autosave of a location just opened, whose folder holds the
+// large file: the save that has no digest of it yet. Timed from the change
+// to the save's end, the quiet time included.
+void BM_AutoSaveGaps(benchmark::State &state)
+{
+    closeLocation();
+    OrvelloBench::GapMeter meter;
+    OrvelloBench::Gaps worst;
+    int run = 0;
+    int over = 0;
+    for (auto _ : state) {
+        const QString copy = scratch("autosaved") + QStringLiteral(".ovl");
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        if (!QFile::copy(g_largeContentLocation, copy) || !app().openProjectFile(copy))
+            fail("the location did not open");
+        settle();
+        const uint32_t id = uint32_t(app().project()->getDatabaseId());
+        changeOnePlaylist(run);
+        meter.start();
+        const auto start = std::chrono::steady_clock::now();
+        while (Archive::isDatabaseModified(id))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        const OrvelloBench::Gaps gaps = meter.stop();
+        noteRun("autosave", ++run, gaps);
+        over += gaps.longestMs > 100 ? 1 : 0;
+        worst.widen(gaps);
+        state.SetIterationTime(took.count());
+        closeLocation();
+        QFile::remove(copy);
+    }
+    state.counters["longestGapMs"] = worst.longestMs;
+    state.counters["busiestGapMs"] = worst.busiestMs;
+    state.counters["runsOver100Ms"] = over;
+}
+
 BENCHMARK(BM_New)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAs)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Close)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenGaps)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AutoSaveGaps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Settings, runtime and data folders of its own, as the shell's tests do.
 void useOwnFolders(QTemporaryDir &root)

@@ -130,6 +130,7 @@ public:
     void onArchiveEdit() override;
     bool takeFileOpenRequest(const QString &path) override;
     void documentActionEnded() override;
+    void locationSavedInPlace(bool automatic, const QString &failure) override;
 
 public slots:
     void onProjectsArrayChanged(const Archive::ArrayChangeSignal &change);

@@ -353,8 +353,23 @@ bool OrvelloApp::projectActivated(uint32_t databaseId, ProgressHandler &progress
     return false;
 }
 
+void OrvelloApp::locationSavedInPlace(bool automatic, const QString &failure)
+{
+    OrvelloGui *gui = OrvelloGui::instance();
+    if (!gui)
+        return;
+    // Any save that reached the disk ends the notice; only the autosave's
+    // failure needs one, since a Save that fails says so itself.
+    if (failure.isEmpty())
+        gui->setAutoSaveFailure(QString());
+    else if (automatic)
+        gui->setAutoSaveFailure(failure);
+}
+
 void OrvelloApp::projectDeactivated(uint32_t, ProgressHandler &)
 {
+    if (OrvelloGui *gui = OrvelloGui::instance())
+        gui->setAutoSaveFailure(QString());
     // The user goes with the location's object; the pages keep no rights
     // until the next location's activation gives its own.
     m_changedProjectPaths.clear();

@@ -10,6 +10,8 @@
 #include "talvik_core/archive/archive_api_file.h"
 #include "talvik_core/archive/archive_exception.h"
 #include "talvik_core/archive/archive_schema.h"
+#include "talvik_core/archive/database.h"
+#include "talvik_core/archive/database_registry.h"
 #include "talvik_core/archive/edit_transaction.h"
 #include "talvik_core/archive/location_header.h"
 #include "talvik_core/core/file_utils.h"
@@ -22,7 +24,10 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QStandardPaths>
+
+#include <system_error>
 
 namespace {
 
@@ -85,22 +90,29 @@ QDateTime OrvelloProject::folderTime(const QString &folder) const
 int OrvelloProject::prepareExisting(const QString &folder, QString &error)
 {
     // Only the database is expanded again from the file; the imported
-    // projects and the content cache of the folder stay for reuse. The
+    // projects and the content cache of the folder stay for reuse. The old
+    // database is moved aside at once and removed beside the opening thread:
+    // one with large files takes a good part of a second to delete. The
     // removal goes by descriptors, so that a tree too deep to name by its
     // path (an unpack may make one) goes as well.
-    removeSetAside(folder);
+    if (m_asideRemoval.joinable())
+        m_asideRemoval.join();
     const QString database = databaseFolder(folder);
-    if (!isPresent(database) || FileUtils::removePath(database))
-        return 0;
-    const QString aside = FileUtils::makeUniqueFolder(QLatin1String(setAsidePrefix), folder);
-    if (aside.isEmpty() || !QDir().rmdir(aside) || !QDir().rename(database, aside)) {
-        logLine(LogLevel::Error, "Could not remove or set aside the old database %s", qPrintable(database));
-        error = QCoreApplication::translate("OrvelloProject", "Failed to remove old cached data");
-        return 1;
+    if (isPresent(database)) {
+        const QString aside = FileUtils::makeUniqueFolder(QLatin1String(setAsidePrefix), folder);
+        const bool movedAside = !aside.isEmpty() && QDir().rmdir(aside) && QDir().rename(database, aside);
+        if (!movedAside && !FileUtils::removePath(database)) {
+            logLine(LogLevel::Error, "Could not remove or set aside the old database %s", qPrintable(database));
+            error = QCoreApplication::translate("OrvelloProject", "Failed to remove old cached data");
+            return 1;
+        }
     }
-    logLine(LogLevel::Warning, "Could not remove the old database %s; it was set aside as %s", qPrintable(database),
-            qPrintable(aside));
-    removeSetAside(folder);
+    try {
+        m_asideRemoval = std::thread([folder] { removeSetAside(folder); });
+    } catch (const std::system_error &failure) {
+        logLine(LogLevel::Warning, "Removing the old database on the opening thread: %s", failure.what());
+        removeSetAside(folder);
+    }
     return 0;
 }
 
@@ -117,6 +129,12 @@ int OrvelloProject::accessLevel() const
         logLine(LogLevel::Error, "The account of user %d cannot be read: %s", m_session.userId, error.what());
         return Kiv::noRightsLevel;
     }
+}
+
+OrvelloProject::~OrvelloProject()
+{
+    if (m_asideRemoval.joinable())
+        m_asideRemoval.join();
 }
 
 bool OrvelloProject::confirmBreakLock()
@@ -288,6 +306,16 @@ bool OrvelloProject::writeContents(QFileDevice *device, quint64 &packedSize, Pro
     // The save runs on the GUI thread: the overlays' Cancel reaches it only
     // through the reports.
     const CancelPasses cancelPasses;
+    // What the reports let through may change the database; its autosave
+    // waits, so that the packer never meets two saves in the folder.
+    const std::shared_ptr<Archive::Database> database =
+        getDatabaseId() >= 0 ? Archive::getDatabase(uint32_t(getDatabaseId())) : nullptr;
+    if (database)
+        database->holdAutoSaves(true);
+    const auto releaseHold = qScopeGuard([&] {
+        if (database)
+            database->holdAutoSaves(false);
+    });
     if (!archive.addPath(databaseFolder(workingFolder()))) {
         archive.close();
         return false;
@@ -307,8 +335,10 @@ bool OrvelloProject::writeContents(QFileDevice *device, quint64 &packedSize, Pro
 void OrvelloProject::whileUnpacking()
 {
     // The unpack runs beside the GUI thread, and no database exists yet to
-    // be locked while it does.
-    letProgressInputThrough();
+    // be locked while it does; the opener calls this too where it holds no
+    // lock. Each call is a point of the open's own, possibly its last before
+    // the Cancel would be too late.
+    letProgressInputThrough(true);
 }
 
 void OrvelloProject::copyCachedFolders(const ArchiveProject &source)

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <thread>
+
 #include <utility>
 
 class MessageHandler;
@@ -32,6 +34,7 @@ public:
     };
 
     explicit OrvelloProject(bool keepWorkingFolder);
+    ~OrvelloProject() override;
 
     // Writable local data folder + "/locations/".
     static QString cacheRoot();
@@ -74,4 +77,6 @@ public:
 
 private:
     Session m_session;
+    // Removes the database of an earlier open, set aside by prepareExisting.
+    std::thread m_asideRemoval;
 };

@@ -3,7 +3,9 @@
 #include "application_framework/gui/widgets/progress_overlay_widget.h"
 #include "shell/gui/kiv_window.h"
 #include "shell/gui/orvello_gui.h"
+#include "shell/orvello_project.h"
 #include "talvik_core/archive/archive_project.h"
+#include "talvik_core/archive/archive_schema.h"
 #include "talvik_core/io/staged_write.h"
 
 #include "orvello_test/screenshot.h"
@@ -11,6 +13,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QMouseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -21,7 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <map>
+#include <thread>
 
 using namespace ShellTest;
 
@@ -103,10 +110,32 @@ protected:
         if (!app().saveProject())
             return {};
         const QString copy = m_folder.filePath(QStringLiteral("unpack-copy.ovl"));
+        m_unpackedSizes = databaseFileSizes(app().getWorkingFolderPath());
+        m_unpackedFolder = OrvelloProject::cacheRoot() + WorkingFolder::folderName(copy, app().project()->getUuid());
         if (!QFile::copy(saved, copy) || !saveNewLocation(m_prompter, m_folder.filePath(QStringLiteral("small.ovl"))))
             return {};
         return copy;
     }
+
+    // The files of a working folder's database by relative path, with their
+    // sizes; the manifest stays with the folder and never travels.
+    static std::map<QString, qint64> databaseFileSizes(const QString &workingFolder)
+    {
+        std::map<QString, qint64> sizes;
+        const QString database = workingFolder + QStringLiteral("/archive.dreb");
+        QDirIterator it(database, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            const QString relative = QDir(database).relativeFilePath(it.filePath());
+            if (relative != QLatin1String(Archive::kLocationManifestFileName))
+                sizes.emplace(relative, it.fileInfo().size());
+        }
+        return sizes;
+    }
+
+    // Whether the unpack of largeLocationToUnpack's copy has written all of it.
+    bool unpackWrittenWhole() const { return databaseFileSizes(m_unpackedFolder) == m_unpackedSizes; }
+    bool unpackStarted() const { return QFileInfo::exists(m_unpackedFolder + QStringLiteral("/archive.dreb")); }
 
     // Runs the action, which must last until the overlay shows and then let
     // input through; by then a window close, a click elsewhere and a New
@@ -160,6 +189,8 @@ protected:
 
     OrvelloTest::ScriptedPrompter m_prompter;
     OrvelloTest::TempDir m_folder;
+    std::map<QString, qint64> m_unpackedSizes;
+    QString m_unpackedFolder;
 };
 
 } // namespace
@@ -235,14 +266,15 @@ TEST_F(SaveCancel, ACancelClickedDuringAFreshUnpackStopsTheOpenAndKeepsTheOpenLo
             clicked = true;
         });
     });
-    // The GUI thread's timers run from the unpack's start on, before the
-    // overlay has shown.
+    // The GUI thread's timers run from the open's start on, and the overlay
+    // with its Cancel is there from the first of them.
     bool opening = false;
     int turnsBeforeTheOverlay = 0;
+    int turnsWithTheOverlay = 0;
     QTimer turns;
     QObject::connect(&turns, &QTimer::timeout, [&] {
-        if (opening && !overlay->isVisible())
-            ++turnsBeforeTheOverlay;
+        if (opening)
+            ++(overlay->isVisible() ? turnsWithTheOverlay : turnsBeforeTheOverlay);
     });
     turns.start(0);
     m_prompter.clear();
@@ -251,7 +283,8 @@ TEST_F(SaveCancel, ACancelClickedDuringAFreshUnpackStopsTheOpenAndKeepsTheOpenLo
     const Talvik::Result<> opened = app().openProjectFile(copy);
     opening = false;
 
-    EXPECT_GT(turnsBeforeTheOverlay, 0);
+    EXPECT_EQ(turnsBeforeTheOverlay, 0);
+    EXPECT_GT(turnsWithTheOverlay, 0);
     EXPECT_TRUE(onShow.fired()) << "the overlay never showed";
     EXPECT_TRUE(painted);
     EXPECT_TRUE(clicked);
@@ -277,4 +310,93 @@ TEST_F(SaveCancel, WhileAnUnpackLetsInputThroughNoOtherActionOrInputGetsIn)
     const QString copy = largeLocationToUnpack();
     ASSERT_FALSE(copy.isEmpty());
     expectNothingElseGetsInDuring([&] { return app().openProjectFile(copy).ok(); });
+}
+
+// Whatever a timer does on the GUI thread while the unpack runs (an autosave
+// of the open location once did its whole save there), it may hold the
+// window until the unpack is over, with the user's Cancel waiting in the
+// queue behind it. The Cancel still stops the open, which leaves the open
+// location as it was.
+TEST_F(SaveCancel, ACancelThatATimerHeldUntilTheUnpackEndedStillStopsTheOpen)
+{
+    const QString copy = largeLocationToUnpack();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString openBefore = app().getProjectPath();
+    const QString workingFolder = app().getWorkingFolderPath();
+    KivWindow *window = primaryWindow();
+    ASSERT_NE(window, nullptr);
+    QPushButton *cancel = window->progressOverlay()->cancelButton();
+    bool held = false;
+    bool heldToTheEnd = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (held || !unpackStarted() || !cancel->isVisible())
+            return;
+        held = true;
+        // The click as the window system delivers it: queued, behind the
+        // timer that holds the thread.
+        const QPointF centre = QRectF(cancel->rect()).center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(
+                cancel,
+                new QMouseEvent(type, centre, cancel->mapToGlobal(centre), Qt::LeftButton,
+                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        while (!unpackWrittenWhole() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        heldToTheEnd = unpackWrittenWhole();
+    });
+    timer.start(0);
+    m_prompter.clear();
+
+    const Talvik::Result<> opened = app().openProjectFile(copy);
+    timer.stop();
+
+    ASSERT_TRUE(held) << "the timer never ran during the unpack";
+    EXPECT_TRUE(heldToTheEnd) << "the unpack did not finish while the timer held the window";
+    EXPECT_FALSE(opened) << "the Cancel was not honoured";
+    EXPECT_TRUE(opened.error().isEmpty()) << opened.error().toStdString();
+    EXPECT_EQ(m_prompter.count(), 0u) << m_prompter.summaries().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(window->progressOverlay()->isVisibleTo(window));
+    EXPECT_EQ(app().getProjectPath(), openBefore);
+    EXPECT_EQ(app().getWorkingFolderPath(), workingFolder);
+}
+
+// A progress of its own that something starts and ends while the unpack
+// runs (its end takes the overlays down for a moment) leaves the overlay's
+// Cancel with the open.
+TEST_F(SaveCancel, AProgressThatComesAndGoesDuringTheUnpackLeavesTheCancelWithTheOpen)
+{
+    const QString copy = largeLocationToUnpack();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString openBefore = app().getProjectPath();
+    KivWindow *window = primaryWindow();
+    ASSERT_NE(window, nullptr);
+    QPushButton *cancel = window->progressOverlay()->cancelButton();
+    int step = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!unpackStarted() || !cancel->isVisible())
+            return;
+        if (step == 0) {
+            ProgressHandler other = app().createProgressHandler();
+            other.pushStage(2);
+            other.advance();
+            step = 1;
+        } else if (step == 1) {
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            step = 2;
+        }
+    });
+    timer.start(0);
+    m_prompter.clear();
+
+    const Talvik::Result<> opened = app().openProjectFile(copy);
+    timer.stop();
+
+    ASSERT_EQ(step, 2) << "the Cancel was never clicked during the unpack";
+    EXPECT_FALSE(opened) << "the Cancel was not honoured";
+    EXPECT_TRUE(opened.error().isEmpty()) << opened.error().toStdString();
+    EXPECT_EQ(m_prompter.count(), 0u) << m_prompter.summaries().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(app().getProjectPath(), openBefore);
 }

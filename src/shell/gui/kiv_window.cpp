@@ -4,6 +4,8 @@
 #include "application_framework/gui/widgets/progress_overlay_widget.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
 #include <QLayout>
 
 KivWindow::KivWindow(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -19,10 +21,50 @@ KivWindow::KivWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     overlayPalette.setBrush(QPalette::All, QPalette::Window, QBrush(dim));
     m_dialogOverlay->setPalette(overlayPalette);
     m_dialogOverlay->setAutoFillBackground(true);
+    m_autoSaveNotice = new QLabel(this);
+    m_autoSaveNotice->setObjectName(QStringLiteral("autoSaveNotice"));
+    m_autoSaveNotice->setWordWrap(true);
+    m_autoSaveNotice->setTextFormat(Qt::PlainText);
+    m_autoSaveNotice->setMargin(6);
+    m_autoSaveNotice->setAutoFillBackground(true);
+    QPalette noticePalette = m_autoSaveNotice->palette();
+    noticePalette.setColor(QPalette::Window, QColor(0xff, 0xe4, 0xa8));
+    noticePalette.setColor(QPalette::WindowText, QColor(0x3a, 0x2a, 0x00));
+    m_autoSaveNotice->setPalette(noticePalette);
+    m_autoSaveNotice->hide();
     if (TalvikApp *app = TalvikApp::instance())
         for (TalvikApp::Action action :
              {TalvikApp::SaveAction, TalvikApp::SaveAsAction, TalvikApp::CloseAction, TalvikApp::ExitAction})
             addAction(app->action(action));
+}
+
+void KivWindow::setAutoSaveFailure(const QString &failure)
+{
+    m_autoSaveFailure = failure;
+    retranslateNotice();
+    m_autoSaveNotice->setVisible(!failure.isEmpty());
+}
+
+void KivWindow::retranslateNotice()
+{
+    if (m_autoSaveFailure.isEmpty()) {
+        m_autoSaveNotice->clear();
+        return;
+    }
+    QString reason = m_autoSaveFailure.trimmed();
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    m_autoSaveNotice->setText(tr("The location could not be saved automatically: %1. The changes since the last "
+                                 "automatic save are not yet on the disk and would be lost if the program ended; "
+                                 "save the location to keep them.")
+                                  .arg(reason));
+}
+
+void KivWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateNotice();
+    QWidget::changeEvent(event);
 }
 
 void KivWindow::setDialogOverlayVisible(bool visible)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class ProgressOverlayWidget;
+class QLabel;
 
 // A main window: view tabs on the left, the view's toolbar and the main
 // toolbar on top, the view below; the overlays cover it all.
@@ -21,10 +22,21 @@ public:
 
     ProgressOverlayWidget *progressOverlay() const { return m_progressOverlay; }
     QWidget *dialogOverlay() const { return m_dialogOverlay; }
+    // The notice of a failed autosave, above the page; hidden while the
+    // reason is empty. The window's layout places it.
+    QLabel *autoSaveNotice() const { return m_autoSaveNotice; }
+    void setAutoSaveFailure(const QString &failure);
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
+    void retranslateNotice();
+
     ProgressOverlayWidget *m_progressOverlay = nullptr;
     QWidget *m_dialogOverlay = nullptr;
+    QLabel *m_autoSaveNotice = nullptr;
+    QString m_autoSaveFailure;
 };
 
 // The toolbar of every main window; it lays itself out again at once when its

@@ -66,15 +66,18 @@
 #include <atomic>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
 OrvelloGui *g_instance = nullptr;
 int g_windowCounter = 1;
-// The cancel flag of the window progress receiver set up last: the overlays'
-// Cancel buttons reach the operation through it. Weak, so that a finished
+// The cancel flags of the window progress receivers that still live: the
+// overlays' Cancel buttons reach the running operation through them. All of
+// them, since one set up meanwhile (by a timer during an open, say) must not
+// take the Cancel from the operation the user sees. Weak, so that a finished
 // operation's flag is not kept alive or raised.
-std::weak_ptr<std::atomic<bool>> g_windowCancelFlag;
+std::vector<std::weak_ptr<std::atomic<bool>>> g_windowCancelFlags;
 OrvelloGui::PreferencesDialogRunner &preferencesRunner()
 {
     static OrvelloGui::PreferencesDialogRunner runner;
@@ -197,7 +200,7 @@ void deleteView(OrvelloView *&view)
 // The input gate (filterProgressInput) and the held document actions make
 // the pass safe: only the Cancel buttons take input, and nothing started by
 // an event may begin another document action.
-void letProgressInputThrough()
+void letProgressInputThrough(bool evenIfJustDone)
 {
     TalvikApp *app = talvikApp();
     if (g_lettingCancelThrough || !app || QThread::currentThread() != app->thread())
@@ -205,7 +208,7 @@ void letProgressInputThrough()
     // Often enough for a click to feel answered, seldom enough to cost
     // nothing beside the work.
     static QElapsedTimer sinceLastPass;
-    if (sinceLastPass.isValid() && sinceLastPass.elapsed() < 20)
+    if (!evenIfJustDone && sinceLastPass.isValid() && sinceLastPass.elapsed() < 20)
         return;
     const bool held = app->documentActionsHeld();
     g_lettingCancelThrough = true;
@@ -270,7 +273,8 @@ bool filterProgressInput(QObject *receiver, QEvent *event)
 void initWindowProgressHandler(ProgressHandler &tracker)
 {
     tracker = ProgressHandler(progressCallback, textCallback);
-    g_windowCancelFlag = tracker.cancelFlag();
+    std::erase_if(g_windowCancelFlags, [](const auto &flag) { return flag.expired(); });
+    g_windowCancelFlags.push_back(tracker.cancelFlag());
 }
 
 void OrvelloGui::create(NodeController *nodeController, MediaClipModel *mediaClipModel, ProgressHandler &progress)
@@ -799,6 +803,15 @@ void OrvelloGui::mediaCommand(KivOperations::MediaCommandEvent &event)
     m_scheduleView->onMediaCommand(event);
 }
 
+void OrvelloGui::setAutoSaveFailure(const QString &failure)
+{
+    if (failure == m_autoSaveFailure)
+        return;
+    m_autoSaveFailure = failure;
+    for (WindowEntry &entry : m_windows)
+        entry.window->setAutoSaveFailure(failure);
+}
+
 void OrvelloGui::setDialogOverlayVisible(bool visible)
 {
     m_overlayVisible = visible;
@@ -811,8 +824,9 @@ KivWindow *OrvelloGui::createWindow(int kind, QWidget *reference)
     auto *window = new KivWindow(m_primaryWindow);
     window->setObjectName(QStringLiteral("KivWindow"));
     connect(window->progressOverlay(), &ProgressOverlayWidget::canceled, window, [] {
-        if (const std::shared_ptr<std::atomic<bool>> flag = g_windowCancelFlag.lock())
-            flag->store(true);
+        for (const std::weak_ptr<std::atomic<bool>> &weak : g_windowCancelFlags)
+            if (const std::shared_ptr<std::atomic<bool>> flag = weak.lock())
+                flag->store(true);
     });
     window->setAttribute(Qt::WA_AlwaysShowToolTips);
     window->installEventFilter(this);
@@ -852,7 +866,9 @@ KivWindow *OrvelloGui::createWindow(int kind, QWidget *reference)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(QApplication::style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
     column->addLayout(toolbarRow, 0);
+    column->addWidget(window->autoSaveNotice(), 0);
     column->addWidget(hostWidget, 1);
+    window->setAutoSaveFailure(m_autoSaveFailure);
     column->addStrut(860);
     auto *windowLayout = new QHBoxLayout(window);
     windowLayout->setContentsMargins(0, 0, 0, 0);

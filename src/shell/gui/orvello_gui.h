@@ -109,6 +109,10 @@ public:
     void mediaCommand(KivOperations::MediaCommandEvent &event);
 
     void setDialogOverlayVisible(bool visible);
+    // The reason the last autosave failed, shown in every main window until
+    // a save succeeds; empty takes the notice away.
+    void setAutoSaveFailure(const QString &failure);
+    const QString &autoSaveFailure() const { return m_autoSaveFailure; }
 
     // Windows and views.
     KivWindow *createWindow(int kind, QWidget *reference);
@@ -232,6 +236,7 @@ private:
     bool m_active = false;
     int m_accessLevel = Kiv::noRightsLevel;
     bool m_overlayVisible = false;
+    QString m_autoSaveFailure;
 };
 
 // A progress receiver whose reports drive the progress overlay of every main
@@ -254,8 +259,10 @@ public:
 // before the overlays show: the windows paint, the overlays' Cancel takes
 // its click, and nothing else gets in. Only on the GUI thread, for work that
 // holds no archive locks (the unpack of a location that is being opened,
-// which runs on a thread of its own).
-void letProgressInputThrough();
+// which runs on a thread of its own). Reports come often, so a pass within
+// 20 ms of the last one is left out, unless the caller asks for it: a caller
+// that passes at points of its own, each of which may be the last.
+void letProgressInputThrough(bool evenIfJustDone = false);
 
 // While a progress report of the window progress handler lets pending input
 // through, only the progress overlays' Cancel buttons take input and no

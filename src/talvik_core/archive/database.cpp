@@ -1,6 +1,7 @@
 #include "talvik_core/archive/database.h"
 
 #include "talvik_core/archive/archive_exception.h"
+#include "talvik_core/archive/database_disk.h"
 
 #include <algorithm>
 
@@ -12,6 +13,10 @@ Database::Database(QObject *parent) : QObject(parent)
 
 Database::~Database()
 {
+    // The files of an autosave still being completed are its own; what it
+    // came to goes with the database.
+    if (m_autoSaveThread.joinable())
+        m_autoSaveThread.join();
     // Values of other threads are freed when those threads end; only the
     // calling thread's can be dropped here.
     m_editContexts.drop();
@@ -70,6 +75,7 @@ Database::AllLocks::~AllLocks()
 
 void Database::tearDown()
 {
+    finishAutoSave();
     AllLocks locks(*this);
     m_setUp.store(false, std::memory_order_release);
     for (auto &array : m_arrays) {
@@ -138,7 +144,8 @@ void Database::clearModified()
 
 bool Database::isModified() const
 {
-    return m_modified;
+    // An autosave whose files are still being completed has not saved yet.
+    return m_modified || m_autoSaveUnsettled.load();
 }
 
 void Database::setEditListener(EditListener *listener)
@@ -155,6 +162,7 @@ void Database::setHooks(const DatabaseHooks &hooks)
 
 void Database::clear()
 {
+    finishAutoSave();
     AllLocks locks(*this);
     m_path.clear();
     m_uuid = QUuid();

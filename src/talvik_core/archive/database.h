@@ -19,13 +19,18 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace Archive {
 
 class ArrayHandle;
 struct LoadRequest;
+namespace DatabaseDisk {
+class FolderSave;
+}
 
 // One typed object database: numbered arrays of records, changed only
 // through per-thread edit transactions that a commit applies whole or not at
@@ -225,8 +230,18 @@ public:
     bool saveArrayToFolder(uint32_t arrayId, const QString &folder);
 
     // --- Autosave (autosave.cpp) ---------------------------------------------
-    // Whether a change is waiting for its autosave.
+    // Whether a change is waiting for its autosave, or an autosave is still
+    // being completed beside this thread.
     bool isAutoSavePending() const;
+    // Waits for the part of an autosave that runs beside the database's
+    // thread (see DatabaseDisk::FolderSave) and settles its outcome: a
+    // failure gives its dirty marks back and leaves the database modified.
+    // Every save, copy, load and clear calls it first, before any lock.
+    void finishAutoSave();
+    // While held (a packer reads the database's folder), an autosave whose
+    // time comes waits for the hold to end; holding waits for one being
+    // completed. On the database's thread.
+    void holdAutoSaves(bool held);
 
 public slots:
     // Restarts the quiet-time timer and starts the maximum-delay timer when
@@ -252,6 +267,11 @@ private:
     void deliverChanges(DatabaseUniqueLock &editLock, DatabaseUniqueLock &stateLock, const char *warningFormat);
     void emptyChangeSets();
     void loadExisting(LoadRequest &request);
+    // The first half of a save in place, under the state lock: nullptr when
+    // it completed (a single file) or had nothing to write (written false).
+    std::unique_ptr<DatabaseDisk::FolderSave> beginSave(bool writeAll, bool newSaveUuid, bool &written);
+    void reportSaved(bool automatic, const QString &failure);
+    void onAutoSaveCompleted();
 
     using RecordingStack = std::deque<EditUndoData>;
 
@@ -285,6 +305,17 @@ private:
     PerThreadStorage<RecordingStack> m_undoRecordings;
     int m_autoSaveTimerId = 0;
     int m_autoSaveMaxTimerId = 0;
+    // The second half of an autosave, running beside the database's thread,
+    // and what it came to (an empty failure when it completed).
+    std::mutex m_autoSaveMutex;
+    std::thread m_autoSaveThread;
+    std::unique_ptr<DatabaseDisk::FolderSave> m_autoSaveInFlight;
+    std::atomic<bool> m_autoSaveRunning{false};
+    // From the start of that half until finishAutoSave has settled it.
+    std::atomic<bool> m_autoSaveUnsettled{false};
+    QString m_autoSaveFailure;
+    bool m_autoSaveAgain = false;
+    bool m_autoSavesHeld = false;
 };
 
 } // namespace Archive

@@ -97,6 +97,7 @@ bool packDatabaseCopy(QIODevice &device, const QString &copyPath)
 QUuid Database::writeTo(const QString &path, uint16_t version, int binaryMode, int singleFileMode,
                         const std::optional<QUuid> &uuid)
 {
+    finishAutoSave();
     DatabaseLockGuard state(m_stateLock);
     const bool singleFile = resolveMode(singleFileMode, m_singleFile);
     const bool binary = resolveMode(binaryMode, m_binary);
@@ -127,6 +128,7 @@ QUuid Database::writeTo(const QString &path, uint16_t version, int binaryMode, i
 void Database::saveAs(const QString &path, uint16_t version, int binaryMode, int singleFileMode,
                       const std::optional<QUuid> &uuid)
 {
+    finishAutoSave();
     DatabaseLockGuard state(m_stateLock);
     if (m_hooks.saveNotification)
         m_hooks.saveNotification(m_id, true);
@@ -149,6 +151,7 @@ void Database::saveAs(const QString &path, uint16_t version, int binaryMode, int
 
 bool Database::savePacked(const QString &path, uint16_t version, int binaryMode, int singleFileMode)
 {
+    finishAutoSave();
     DatabaseLockGuard state(m_stateLock);
     const bool singleFile = resolveMode(singleFileMode, m_singleFile);
     const bool binary = resolveMode(binaryMode, m_binary);

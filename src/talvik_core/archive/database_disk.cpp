@@ -183,7 +183,8 @@ void writeOrRaiseSaveError(const std::function<void()> &write, uint32_t database
         if (const int shortage = FileUtils::descriptorShortage())
             throw archive_exception(Error::FileSaveError, noObjectId, arrayId, databaseId,
                                     FileUtils::systemErrorString(shortage));
-        throw archive_exception(Error::FileSaveError, noObjectId, arrayId, databaseId);
+        // The writer's own reason names the file and the system's cause.
+        throw archive_exception(Error::FileSaveError, noObjectId, arrayId, databaseId, QString::fromUtf8(error.what()));
     }
 }
 
@@ -231,6 +232,19 @@ void writeSingleFile(Database &database, const QString &path, bool binary, uint1
 void writeFolder(Database &database, const QString &path, uint16_t version, const QUuid &uuid, const QUuid &saveUuid,
                  bool writeAll)
 {
+    FolderSave save(database, path, version, uuid, saveUuid, writeAll);
+    try {
+        save.complete();
+    } catch (...) {
+        save.giveBackDirtyMarks();
+        throw;
+    }
+}
+
+FolderSave::FolderSave(Database &database, const QString &path, uint16_t version, const QUuid &uuid,
+                       const QUuid &saveUuid, bool writeAll)
+    : m_database(database), m_path(path)
+{
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
         throw std::runtime_error(QCoreApplication::translate("Stream", "Unable to create folder").toStdString());
     StagedWrite::removeLeftovers(path);
@@ -238,30 +252,50 @@ void writeFolder(Database &database, const QString &path, uint16_t version, cons
     if (existing.exists() && !existing.isDir())
         throw std::runtime_error(QCoreApplication::translate("Stream", "Unable to create folder").toStdString());
     // The save is written as a whole new folder beside the old one, whose
-    // unchanged files it shares as hard links, and takes the folder's name in
-    // one step: a crash leaves either the previous save or this one, never
-    // arrays of both.
-    StagedWrite::StagedFolder staged(path);
-    if (existing.exists()) {
-        staged.linkContents();
-        removeSaveTemporaries(staged.path(), {database.binaryExtension(), database.textExtension()},
-                              database.headerFileName());
-    }
+    // unchanged files it shares as hard links (complete), and takes the
+    // folder's name in one step: a crash leaves either the previous save or
+    // this one, never arrays of both.
+    m_carryOver = existing.exists();
+    m_staged = std::make_unique<StagedWrite::StagedFolder>(path);
     for (uint32_t arrayId : database.arrayList())
-        DatabaseFiles::writeArrayFiles(database.array(arrayId), version, staged.path(), writeAll, database.hooks());
-    writeHeaderFile(staged.path() + QLatin1Char('/') + database.headerFileName(), database.headerData(), uuid,
+        DatabaseFiles::writeArrayFiles(database.array(arrayId), version, m_staged->path(), writeAll, database.hooks());
+    writeHeaderFile(m_staged->path() + QLatin1Char('/') + database.headerFileName(), database.headerData(), uuid,
                     saveUuid);
-    writeManifest(database, staged.path());
-    staged.switchToTarget();
-    // Only now are the changes on disk; a failed save keeps them marked for
-    // the next one.
-    if (!writeAll) {
-        for (uint32_t arrayId : database.arrayList()) {
-            Array &written = database.array(arrayId);
-            if (written.isStored())
-                written.clearDirtyMarks();
-        }
+    // A full copy elsewhere leaves the marks for the next save in place.
+    if (writeAll)
+        return;
+    for (uint32_t arrayId : database.arrayList()) {
+        Array &written = database.array(arrayId);
+        if (!written.isStored() || written.dirtyMarks().none())
+            continue;
+        m_written.emplace_back(arrayId, written.dirtyMarks());
+        written.clearDirtyMarks();
     }
+}
+
+FolderSave::~FolderSave() = default;
+
+void FolderSave::complete()
+{
+    if (m_carryOver) {
+        m_staged->linkContents();
+        removeSaveTemporaries(m_staged->path(), {m_database.binaryExtension(), m_database.textExtension()},
+                              m_database.headerFileName());
+    }
+    writeManifest(m_database, m_staged->path());
+    m_staged->switchToTarget();
+    // Only now are the changes on disk.
+    m_written.clear();
+}
+
+void FolderSave::giveBackDirtyMarks()
+{
+    for (const auto &[arrayId, marks] : m_written) {
+        Array &array = m_database.array(arrayId);
+        for (std::size_t id = marks.find_first(); id != BitSet::npos; id = marks.find_next(id))
+            array.markDirty(uint32_t(id));
+    }
+    m_written.clear();
 }
 
 } // namespace DatabaseDisk
@@ -270,6 +304,7 @@ void Database::load(LoadRequest &request)
 {
     if (!isSetUp())
         throw archive_exception(Error::DatabaseNotInitialised, noObjectId, noObjectId, m_id);
+    finishAutoSave();
 
     AllLocks locks(*this);
 
@@ -428,27 +463,63 @@ void Database::save(bool writeAll, bool newSaveUuid)
 {
     if (!isSetUp())
         throw archive_exception(Error::DatabaseNotInitialised, noObjectId, noObjectId, m_id);
-    if (!m_modified && !writeAll)
-        return;
+    finishAutoSave();
+    bool written = false;
+    std::unique_ptr<DatabaseDisk::FolderSave> rest;
+    try {
+        rest = beginSave(writeAll, newSaveUuid, written);
+        if (rest) {
+            DatabaseDisk::writeOrRaiseSaveError([&] { rest->complete(); }, m_id, noObjectId);
+            if (m_hooks.saveNotification)
+                m_hooks.saveNotification(m_id, false);
+        }
+    } catch (const archive_exception &error) {
+        if (rest) {
+            DatabaseLockGuard state(m_stateLock);
+            rest->giveBackDirtyMarks();
+            m_modified = true;
+        }
+        reportSaved(false, error.reason());
+        throw;
+    }
+    if (written)
+        reportSaved(false, QString());
+}
 
+std::unique_ptr<DatabaseDisk::FolderSave> Database::beginSave(bool writeAll, bool newSaveUuid, bool &written)
+{
+    written = false;
     DatabaseLockGuard state(m_stateLock);
+    if (!m_modified && !writeAll)
+        return nullptr;
+    written = true;
     if (m_hooks.saveNotification)
         m_hooks.saveNotification(m_id, true);
     if (newSaveUuid)
         m_saveUuid = QUuid::createUuid();
+    std::unique_ptr<DatabaseDisk::FolderSave> rest;
     DatabaseDisk::writeOrRaiseSaveError(
         [&] {
             if (m_singleFile)
                 DatabaseDisk::writeSingleFile(*this, m_path, m_binary, m_formatVersion, m_uuid, m_saveUuid, writeAll);
             else
-                DatabaseDisk::writeFolder(*this, m_path, m_formatVersion, m_uuid, m_saveUuid, writeAll);
+                rest = std::make_unique<DatabaseDisk::FolderSave>(*this, m_path, m_formatVersion, m_uuid, m_saveUuid,
+                                                                  writeAll);
         },
         m_id, noObjectId);
-    if (m_hooks.saveNotification)
+    if (!rest && m_hooks.saveNotification)
         m_hooks.saveNotification(m_id, false);
     // Still under the state lock: a commit that waited for this save marks
-    // the database modified again only after this, never before.
+    // the database modified again only after this, never before. What the
+    // rest of the save does not complete is marked again (finishAutoSave).
     m_modified = false;
+    return rest;
+}
+
+void Database::reportSaved(bool automatic, const QString &failure)
+{
+    if (m_hooks.savedInPlace)
+        m_hooks.savedInPlace(m_id, automatic, failure);
 }
 
 uint32_t Database::fileTime() const

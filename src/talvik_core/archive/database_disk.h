@@ -23,10 +23,19 @@
 #include <QUuid>
 #include <QVariant>
 
+#include "talvik_core/containers/bit_vector.h"
+
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 class ProgressTracker;
+
+namespace StagedWrite {
+class StagedFolder;
+}
 
 namespace Archive {
 
@@ -80,6 +89,37 @@ void writeSingleFile(Database &database, const QString &path, bool binary, uint1
 // load. The dirty marks are emptied only once the switch is done.
 void writeFolder(Database &database, const QString &path, uint16_t version, const QUuid &uuid, const QUuid &saveUuid,
                  bool writeAll);
+
+// writeFolder in two halves, so that the half that reads records is all
+// that holds the database's state lock. The constructor, under that lock,
+// writes the changed arrays' files (or all) and the header file into the
+// staged folder and takes the dirty marks it wrote; complete() reads no
+// record and needs no lock of the database: it carries the unchanged files
+// over from the last save as links, records the manifest (reading the
+// files it has no digest of yet) and switches the folders. A save that did
+// not complete gives the marks back (giveBackDirtyMarks, under the state
+// lock), so that the next save writes them again. One save at a time: the
+// database does not begin another until this one has completed or failed.
+class FolderSave
+{
+public:
+    FolderSave(Database &database, const QString &path, uint16_t version, const QUuid &uuid, const QUuid &saveUuid,
+               bool writeAll);
+    ~FolderSave();
+    FolderSave(const FolderSave &) = delete;
+    FolderSave &operator=(const FolderSave &) = delete;
+
+    void complete();
+    void giveBackDirtyMarks();
+
+private:
+    Database &m_database;
+    QString m_path;
+    bool m_carryOver = false;
+    std::unique_ptr<StagedWrite::StagedFolder> m_staged;
+    // The marks of the records whose files were written, by array id.
+    std::vector<std::pair<uint32_t, BitSet>> m_written;
+};
 // Header data, database UUID, save UUID, as a Qt data stream.
 void writeHeaderFile(const QString &path, const QByteArray &headerData, const QUuid &uuid, const QUuid &saveUuid);
 // The database's manifest of the folder's files, when its format keeps one.

@@ -51,6 +51,10 @@ struct DatabaseHooks
     std::function<void(uint32_t databaseId, bool starting)> saveNotification;
     std::function<void(uint32_t databaseId, uint32_t arrayId, uint32_t slotCount)> arrayWritten;
     std::function<void(uint32_t databaseId, uint32_t arrayId, uint32_t objectId)> objectWritten;
+    // After every save in place that wrote or tried to, on the database's
+    // thread: whether the autosave made it, and the reason it failed (empty
+    // when it succeeded).
+    std::function<void(uint32_t databaseId, bool automatic, const QString &failure)> savedInPlace;
 };
 
 } // namespace Archive

@@ -124,7 +124,10 @@ void linkTree(int fromFolder, int toFolder, const QString &where)
                 QCoreApplication::translate("StagedWrite", "Cannot read %1/%2").arg(where, QFile::decodeName(name)),
                 errno);
         if (S_ISDIR(status.st_mode)) {
-            if (::mkdirat(toFolder, name, status.st_mode & 0777) != 0)
+            struct stat made
+            {};
+            const bool present = ::fstatat(toFolder, name, &made, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(made.st_mode);
+            if (!present && ::mkdirat(toFolder, name, status.st_mode & 0777) != 0)
                 throwSystem(QCoreApplication::translate("StagedWrite", "Cannot make a folder for %1/%2")
                                 .arg(where, QFile::decodeName(name)),
                             errno);
@@ -136,10 +139,11 @@ void linkTree(int fromFolder, int toFolder, const QString &where)
                     errno);
             linkTree(from.get(), to.get(), where + QLatin1Char('/') + QFile::decodeName(name));
         } else if (S_ISREG(status.st_mode)) {
-            if (::linkat(fromFolder, name, toFolder, name, 0) == 0)
+            // What the staged folder holds already was written anew for it.
+            if (::linkat(fromFolder, name, toFolder, name, 0) == 0 || errno == EEXIST)
                 continue;
             // File systems without hard links get copies.
-            if (!copyFileAt(fromFolder, toFolder, name))
+            if (!copyFileAt(fromFolder, toFolder, name) && errno != EEXIST)
                 throwSystem(QCoreApplication::translate("StagedWrite", "Cannot carry %1/%2 over")
                                 .arg(where, QFile::decodeName(name)),
                             errno);

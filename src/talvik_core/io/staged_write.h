@@ -60,7 +60,8 @@ public:
     const QString &path() const { return m_staged; }
     // The target's files as hard links (copies where the file system has
     // none) and its folders made anew: a file written into the staged folder
-    // then replaces the link, never the target's own file.
+    // then replaces the link, never the target's own file. Names the staged
+    // folder holds already keep what was written there.
     void linkContents();
     // Flushes the files written into the staged tree (its own, not the links
     // to the target's) and then its folders, as one batch; trades names with the target

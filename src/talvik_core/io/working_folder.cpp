@@ -27,6 +27,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <csignal>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -97,6 +98,69 @@ void removeFreeFolder(FreeFolder &folder)
     }
     folder.lock.reset();
     QDir().rmdir(folder.path);
+}
+
+// Old working folders removed beside the opening thread: a folder of a few
+// hundred megabytes takes a good part of a second to delete, and the
+// clean-up runs inside an open. Each removal holds the folder's trial lock
+// until it is done; an open in this process that wants one of those folders
+// waits for its removal (waitUntilRemoved), since to it the lock would look
+// like another instance's. The removals still running at exit are waited
+// for.
+class FolderRemovals
+{
+public:
+    ~FolderRemovals()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_running.empty(); });
+    }
+
+    void start(std::vector<FreeFolder> folders)
+    {
+        if (folders.empty())
+            return;
+        auto owned = std::make_shared<std::vector<FreeFolder>>(std::move(folders));
+        {
+            const std::lock_guard lock(m_mutex);
+            for (const FreeFolder &folder : *owned)
+                m_running.insert(QDir::cleanPath(folder.path));
+        }
+        try {
+            std::thread([this, owned] { removeAll(*owned); }).detach();
+        } catch (const std::system_error &failure) {
+            logLine(LogLevel::Warning, "Removing old working folders on the opening thread: %s", failure.what());
+            removeAll(*owned);
+        }
+    }
+
+    void waitUntilRemoved(const QString &folder)
+    {
+        const QString path = QDir::cleanPath(folder);
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_running.contains(path); });
+    }
+
+private:
+    void removeAll(std::vector<FreeFolder> &folders)
+    {
+        for (FreeFolder &folder : folders) {
+            removeFreeFolder(folder);
+            const std::lock_guard lock(m_mutex);
+            m_running.erase(QDir::cleanPath(folder.path));
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::set<QString> m_running;
+};
+
+FolderRemovals &folderRemovals()
+{
+    static FolderRemovals removals;
+    return removals;
 }
 
 // The folder and those of its parents that do not exist yet, deepest first.
@@ -630,15 +694,17 @@ void WorkingFolder::cleanUp(const QString &base)
             dated.emplace(time, std::move(folder));
     }
 
+    std::vector<FreeFolder> removed;
     while (!dated.empty() && dated.size() >= std::size_t(std::max(m_keepCount, 0))) {
         logUnclaimedWork(dated.begin()->second.path);
-        removeFreeFolder(dated.begin()->second);
+        removed.push_back(std::move(dated.begin()->second));
         dated.erase(dated.begin());
     }
     for (FreeFolder &folder : undated) {
         logUnclaimedWork(folder.path);
-        removeFreeFolder(folder);
+        removed.push_back(std::move(folder));
     }
+    folderRemovals().start(std::move(removed));
     // Names that led to folders removed since.
     const QFileInfoList links = QDir(base).entryInfoList(QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo &link : links) {
@@ -1159,6 +1225,8 @@ int WorkingFolder::openFrom(const QString &path, const QString &base, ProgressTr
                 QFile::remove(named);
             }
         }
+        // A clean-up of this process may be removing it right now.
+        folderRemovals().waitUntilRemoved(folder);
         const int there = presence(folder);
         if (there != 0 && there != ENOENT) {
             m_lastError = tr("The working folder %1 cannot be read: %2").arg(folder, errnoText(there));
@@ -1230,6 +1298,7 @@ bool WorkingFolder::offerUnnamedFolder(const QString &path, const QString &base,
     // path only at its close: one that a crash ended after the first save
     // left its work under the bare UUID.
     const QString unnamed = base + folderName(QString(), uuid());
+    folderRemovals().waitUntilRemoved(unnamed);
     if (uuid().isNull() || unnamed == named || !QFileInfo(unnamed).isDir() || QFileInfo(unnamed).isSymLink())
         return false;
     TrialLock trial = tryTrialLock(unnamed);

@@ -123,8 +123,9 @@ public:
     // the file is not valid (error set).
     virtual int readHeader(QIODevice *device, QString &error);
     // Called on the opening thread every few milliseconds while the file is
-    // unpacked beside it (see expand); an application lets its windows paint
-    // here. The default does nothing.
+    // unpacked beside it (see expand), and by the opener at the other points
+    // of an open where it holds no lock; an application lets its windows
+    // paint here. The default does nothing.
     virtual void whileUnpacking();
     // Upgrades a freshly expanded folder.
     virtual bool afterExpand(const QString &folder);

@@ -101,7 +101,8 @@ TEST(AutoSave, SteadyChangesAreSavedAtTheMaximumDelay)
     }
     EXPECT_EQ(database.saves(), 2);
     EXPECT_GT(changes, 1);
-    EXPECT_FALSE(database.database().isAutoSavePending());
+    // The save completes beside the database's thread.
+    EXPECT_TRUE(waitFor([&] { return !database.database().isAutoSavePending(); }));
 
     // The next change starts the cycle again.
     setValue(database.id(), kSingles, 0, -1);

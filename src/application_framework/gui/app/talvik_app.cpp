@@ -14,6 +14,7 @@
 #include "talvik_core/archive/archive_command.h"
 #include "talvik_core/archive/archive_exception.h"
 #include "talvik_core/archive/archive_project.h"
+#include "talvik_core/archive/database.h"
 #include "talvik_core/archive/database_registry.h"
 #include "talvik_core/archive/edit_transaction.h"
 #include "talvik_core/archive/version_stamp.h"
@@ -54,9 +55,11 @@ public:
     {
         m_progress.pushStage(steps, kReportIntervalMs);
     }
-    StageScope(ProgressHandler &progress, const std::vector<std::uint64_t> &weights) : m_progress(progress)
+    StageScope(ProgressHandler &progress, const std::vector<std::uint64_t> &weights,
+               std::int64_t delayMs = kReportIntervalMs)
+        : m_progress(progress)
     {
-        m_progress.pushWeightedStage(weights, kReportIntervalMs);
+        m_progress.pushWeightedStage(weights, delayMs);
     }
     ~StageScope() { close(); }
     StageScope(const StageScope &) = delete;
@@ -189,6 +192,10 @@ TalvikApp::TalvikApp(int &argc, char **argv) : QApplication(argc, argv)
                           commandText);
     });
     m_hookSet.postCommit = [this](uint32_t databaseId) { onCommit(databaseId); };
+    m_hookSet.savedInPlace = [this](uint32_t databaseId, bool automatic, const QString &failure) {
+        if (m_project && m_project->getDatabaseId() == int32_t(databaseId))
+            locationSavedInPlace(automatic, failure);
+    };
 
     createActions();
 }
@@ -423,6 +430,9 @@ void TalvikApp::onArchiveEdit()
 bool TalvikApp::takeFileOpenRequest(const QString &)
 {
     return false;
+}
+void TalvikApp::locationSavedInPlace(bool, const QString &)
+{
 }
 
 // --- State -----------------------------------------------------------
@@ -667,8 +677,11 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
                                         ProgressHandler &progress)
 {
     const bool isNew = initialiser != nullptr;
+    // An open shows its overlay, and so its Cancel, from its start: the
+    // unpack alone may take seconds.
     StageScope stage(progress,
-                     isNew ? std::vector<std::uint64_t>{2, 4, 1, 1} : std::vector<std::uint64_t>{1, 2, 4, 1, 1});
+                     isNew ? std::vector<std::uint64_t>{2, 4, 1, 1} : std::vector<std::uint64_t>{1, 2, 4, 1, 1},
+                     isNew ? kReportIntervalMs : 0);
     progress.setTitle(projectText(isNew ? TextNewTitle : TextOpenTitle));
     progress.setDetail(QString());
 
@@ -694,6 +707,9 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
         }
     } else {
         progress.setDetail(tr("Expanding file..."));
+        progress.report();
+        // The windows paint the overlay now, before the file is read.
+        newProject->whileUnpacking();
         const int opened = newProject->open(path, &progress);
         if (opened == WorkingFolder::OpenDeclined) {
             // The user's answer to the lock question: nothing failed.
@@ -939,6 +955,19 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
         Talvik::showWarning(projectText(isNew ? TextNewTitle : TextOpenTitle), projectText(TextValidationError),
                             handler.text());
 
+    // The last point at which the open can still leave everything as it was:
+    // a Cancel clicked while the steps since the unpack ran (none of which
+    // takes input) is honoured here, whatever ran meanwhile. Work recovered
+    // from an ended instance is in the open's hands by now and stays.
+    if (!isNew && !recovered) {
+        loading->whileUnpacking();
+        if (progress.isCancelled()) {
+            logLine(LogLevel::Info, "Opening %s was cancelled", qUtf8Printable(path));
+            rollBack();
+            return Talvik::failure(QString());
+        }
+    }
+
     progress.advance();
     if (previousOpen != -1) {
         progress.setTitle(projectText(TextClosingPrevious));
@@ -1020,6 +1049,10 @@ void TalvikApp::unloadProject(ProgressHandler &progress)
 {
     clearTransponders();
     const uint32_t id = uint32_t(m_project->getDatabaseId());
+    // An autosave still being completed says how it ended while its location
+    // is still the application's, not into the next one's windows.
+    if (const std::shared_ptr<Archive::Database> database = Archive::getDatabase(id))
+        database->finishAutoSave();
     deactivateProject(progress);
     try {
         Archive::clearDatabase(id);
