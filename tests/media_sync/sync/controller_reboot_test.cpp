@@ -259,6 +259,7 @@ TEST_P(ServedThroughAReboot, TheClaimerFetchesNothingAndTheGenuineControllerFetc
     startGenuine(options);
     const quint16 genuinePort = genuine->port();
     quint16 forgerPort = 9; // nothing listens there
+    OrvelloTest::TempDir forgerFetch;
     if (c.forgerListens) {
         NetnsScope inB(pair->nameB());
         SimOptions forged;
@@ -268,6 +269,7 @@ TEST_P(ServedThroughAReboot, TheClaimerFetchesNothingAndTheGenuineControllerFetc
         forged.sessionGroups = NetMessage::authenticatedGroup;
         forged.grantedGroups = NetMessage::authenticatedGroup;
         forged.netns = pair->nameB();
+        forged.fetchFolder = forgerFetch.path();
         forger = std::make_unique<SimController>(forged);
         ASSERT_TRUE(forger->listen(forgerAddress));
         forgerPort = forger->port();
@@ -314,12 +316,14 @@ TEST_P(ServedThroughAReboot, TheClaimerFetchesNothingAndTheGenuineControllerFetc
         const int sent = claimer->sent();
         ASSERT_TRUE(waitUntil([&] { return claimer->sent() > sent; }, 10000));
         *fixedClock += step;
-        ASSERT_TRUE(claimerGotNothing()) << "after " << down << " ms down: served "
-                                         << admitted().join(", ").toStdString();
+        if (!claimerGotNothing()) {
+            ADD_FAILURE() << "after " << down << " ms down: served " << admitted().join(", ").toStdString();
+            break;
+        }
     }
     const int sentWhileDown = claimer->sent();
     ASSERT_TRUE(waitUntil([&] { return claimer->sent() > sentWhileDown; }, 10000));
-    ASSERT_TRUE(claimerGotNothing()) << "served " << admitted().join(", ").toStdString();
+    EXPECT_TRUE(claimerGotNothing()) << "served " << admitted().join(", ").toStdString();
     // What the claimer fetches from its own address: not a byte.
     const long refusedBefore = server().refusedConnections();
     EXPECT_EQ(fetchManifestFrom(forgerAddress), "000");
