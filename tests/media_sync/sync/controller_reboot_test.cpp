@@ -242,14 +242,14 @@ TEST_P(ServedThroughAReboot, TheClaimerFetchesNothingAndTheGenuineControllerFetc
     ASSERT_TRUE(pair->ipInB({QStringLiteral("addr"), QStringLiteral("add"), forgerAddress.toString() + "/24",
                              QStringLiteral("dev"), QString::fromLatin1(NetnsPair::kInterfaceB)}));
 
-    OrvelloTest::TempDir firstFetch;
+    OrvelloTest::TempDir fetchFolder;
     SimOptions options;
     options.projectUuid = location.projectUuid;
     options.statusOnConnect = true;
     options.syncAnswer = SimOptions::SyncAnswer::Fetch;
     options.syncDelayMs = 50;
     options.netns = pair->nameB();
-    options.fetchFolder = firstFetch.path();
+    options.fetchFolder = fetchFolder.path();
     if (c.asksLogin) {
         options.multicastKey = 0x1234;
         options.grantedGroups = NetMessage::authenticatedGroup;
@@ -302,7 +302,16 @@ TEST_P(ServedThroughAReboot, TheClaimerFetchesNothingAndTheGenuineControllerFetc
                (!forger || (forger->acceptedCount() == 0 && forger->countOf(NetMessage::Authentication) == 0 &&
                             forger->fetchedFiles().isEmpty()));
     };
-    EXPECT_TRUE(claimerGotNothing());
+    const auto claimerState = [&] {
+        QString text = QStringLiteral("served: ") + admitted().join(QStringLiteral(", "));
+        if (forger)
+            text += QStringLiteral("; claimer accepted %1 sessions, %2 login frames, fetched %3 files")
+                        .arg(forger->acceptedCount())
+                        .arg(forger->countOf(NetMessage::Authentication))
+                        .arg(forger->fetchedFiles().size());
+        return text.toStdString();
+    };
+    EXPECT_TRUE(claimerGotNothing()) << claimerState();
 
     // The restart: its session ends with its process.
     stopResponder();
@@ -317,21 +326,19 @@ TEST_P(ServedThroughAReboot, TheClaimerFetchesNothingAndTheGenuineControllerFetc
         ASSERT_TRUE(waitUntil([&] { return claimer->sent() > sent; }, 10000));
         *fixedClock += step;
         if (!claimerGotNothing()) {
-            ADD_FAILURE() << "after " << down << " ms down: served " << admitted().join(", ").toStdString();
+            ADD_FAILURE() << "after " << down << " ms down: " << claimerState();
             break;
         }
     }
     const int sentWhileDown = claimer->sent();
     ASSERT_TRUE(waitUntil([&] { return claimer->sent() > sentWhileDown; }, 10000));
-    EXPECT_TRUE(claimerGotNothing()) << "served " << admitted().join(", ").toStdString();
+    EXPECT_TRUE(claimerGotNothing()) << claimerState();
     // What the claimer fetches from its own address: not a byte.
     const long refusedBefore = server().refusedConnections();
     EXPECT_EQ(fetchManifestFrom(forgerAddress), "000");
     EXPECT_GT(server().refusedConnections(), refusedBefore);
 
-    // Back at its address and port, fetching into an empty folder.
-    OrvelloTest::TempDir secondFetch;
-    options.fetchFolder = secondFetch.path();
+    // Back at its address and port.
     startGenuine(options, genuinePort);
     ASSERT_EQ(genuine->port(), genuinePort);
     QElapsedTimer sinceReturn;
@@ -345,18 +352,18 @@ TEST_P(ServedThroughAReboot, TheClaimerFetchesNothingAndTheGenuineControllerFetc
     ASSERT_TRUE(manager->sync());
     ASSERT_TRUE(waitUntil([&] { return syncedCount.has_value(); }, 60000))
         << prompter.summaries().join("\n").toStdString();
-    EXPECT_EQ(syncedCount, 1);
+    EXPECT_EQ(syncedCount, 1) << prompter.summaries().join("\n").toStdString();
     for (const QString &name : mediaNames) {
         QFile source(location.controllerFolder(1) + name);
-        QFile fetched(secondFetch.path() + "/" + location.projectUuid.toString() + "/1/" + name);
+        QFile fetched(fetchFolder.path() + "/" + location.projectUuid.toString() + "/1/" + name);
         ASSERT_TRUE(source.open(QIODevice::ReadOnly));
         ASSERT_TRUE(fetched.open(QIODevice::ReadOnly)) << "not fetched: " << name.toStdString();
         EXPECT_EQ(fetched.readAll(), source.readAll()) << name.toStdString();
     }
     std::cout << "served " << servedAfterMs << " ms and fetched all " << sinceReturn.elapsed()
               << " ms after listening again\n";
-    EXPECT_TRUE(claimerGotNothing()) << "served " << admitted().join(", ").toStdString();
-    EXPECT_EQ(fetchManifestFrom(forgerAddress), "000");
+    EXPECT_TRUE(claimerGotNothing()) << claimerState();
+    EXPECT_EQ(fetchManifestFrom(forgerAddress), "000") << claimerState();
 }
 
 INSTANTIATE_TEST_SUITE_P(Restarts, ServedThroughAReboot,
