@@ -1,5 +1,6 @@
 #include "orvello_test/sim_controller.h"
 
+#include "orvello_test/netns.h"
 #include "orvello_test/sim_frames.h"
 
 #include <QDir>
@@ -36,7 +37,7 @@ class BoundGet : public QObject
     Q_OBJECT
 
 public:
-    BoundGet(const QHostAddress &source, const QUrl &url, QObject *parent) : QObject(parent)
+    BoundGet(const QHostAddress &source, const QString &netns, const QUrl &url, QObject *parent) : QObject(parent)
     {
         connect(&m_socket, &QTcpSocket::connected, this, [this, url] {
             const QByteArray path = url.path(QUrl::FullyEncoded).toUtf8();
@@ -50,6 +51,10 @@ public:
                 m_failed = true;
             end();
         });
+        // The socket is made by the bind, in the namespace the thread is in.
+        std::optional<NetnsScope> inside;
+        if (!netns.isEmpty())
+            inside.emplace(netns);
         if (!m_socket.bind(source)) {
             m_failed = true;
             QTimer::singleShot(0, this, [this] { end(); });
@@ -522,7 +527,7 @@ void SimController::startFetch(QTcpSocket *socket, QByteArrayView frame)
     m_fetch->base.setPort(request->port);
     m_fetch->base.setPath(QStringLiteral("/"));
     const QUrl manifest = m_fetch->base.resolved(QUrl::fromEncoded(request->manifestUrl));
-    m_fetch->reply = new BoundGet(m_fetch->source, manifest, this);
+    m_fetch->reply = new BoundGet(m_fetch->source, m_options.netns, manifest, this);
     connect(m_fetch->reply, &BoundGet::finished, this, [this, reply = m_fetch->reply](std::optional<QByteArray> body) {
         reply->deleteLater();
         if (!m_fetch || m_fetch->reply != reply)
@@ -551,7 +556,7 @@ void SimController::fetchNext()
         endFetch(false);
         return;
     }
-    fetch.reply = new BoundGet(fetch.source, fetch.base.resolved(QUrl(path)), this);
+    fetch.reply = new BoundGet(fetch.source, m_options.netns, fetch.base.resolved(QUrl(path)), this);
     connect(fetch.reply, &BoundGet::finished, this,
             [this, reply = fetch.reply, controlPath, outPath, path](std::optional<QByteArray> body) {
                 reply->deleteLater();
@@ -609,6 +614,10 @@ void SimController::fetchNext()
                                        QStringLiteral(ORVELLO_TEST_BIND_SOURCE));
                 environment.insert(QStringLiteral("ORVELLO_TEST_SOURCE_ADDRESS"), m_fetch->source.toString());
                 process->setProcessEnvironment(environment);
+                // The child is made in the namespace the thread is in.
+                std::optional<NetnsScope> inside;
+                if (!m_options.netns.isEmpty())
+                    inside.emplace(m_options.netns);
                 process->start(QStringLiteral("zsync"), {QStringLiteral("-u"), m_fetch->base.toString(),
                                                          QStringLiteral("-o"), outPath, controlPath});
             });

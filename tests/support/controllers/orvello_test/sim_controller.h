@@ -62,6 +62,10 @@ struct SimOptions
     // Where Fetch puts the fetched files, each under its manifest path
     // without ".zsync".
     QString fetchFolder;
+    // The network namespace the controller's address is in (one that "ip
+    // netns add" made), from which its fetches leave; empty for the
+    // test's own.
+    QString netns;
     // The DATA_ACK count after an upload chunk: the bytes so far when unset.
     std::optional<qint64> ackOverride;
     // Sent in pieces, then an empty DATA_NEXT, after a download request.
