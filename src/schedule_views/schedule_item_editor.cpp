@@ -147,6 +147,9 @@ void ScheduleItemEditor::setEvent(int eventId)
     m_eventId = eventId;
     m_playlistBeforeCopy.reset();
     m_editWidget->setEvent(eventId);
+    // Before the dialog is placed: a column that widened later would move
+    // its centre.
+    fitPanelColumn();
     qint32 playlistId = -1;
     if (eventId == DialogUndoController::newObjectId && m_controller) {
         if (const auto event = m_controller->getScheduledEvent())

@@ -164,6 +164,13 @@ QStringList cutInThePanel(const ScheduleItemEditor *editor)
         return QStringLiteral("%1 %2: %3")
             .arg(QString::fromLatin1(control->metaObject()->className()), control->objectName(), why);
     };
+    // The exception list's buttons, which its header would otherwise hide
+    // when they find no room.
+    for (const char *name : {"addExceptionButton", "removeExceptionButton"}) {
+        const auto *button = panel->findChild<const QWidget *>(QString::fromLatin1(name));
+        if (!button || !button->isVisibleTo(panel))
+            cut << QStringLiteral("%1 is not shown").arg(QString::fromLatin1(name));
+    }
     for (const QWidget *control : panel->findChildren<QWidget *>()) {
         if (!control->isVisibleTo(panel))
             continue;
@@ -517,6 +524,8 @@ TEST_F(UnderAWindowManager, EveryEventEditorControlShowsWholeInsideItsPanelInEve
             OrvelloTest::waitUntil([&] { return cutInThePanel(editor).isEmpty(); }, 3000);
             const QStringList cut = cutInThePanel(editor);
             EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+            // What the checks saw, painted before the screen is read.
+            modal->repaint();
             keepScreen(QStringLiteral("event_editor_fit_%1_%2").arg(QString::fromLatin1(language)).arg(screenWidth));
             seen = true;
         });
