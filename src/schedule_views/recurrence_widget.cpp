@@ -116,6 +116,9 @@ RecurrenceWidget::RecurrenceWidget(QWidget *parent)
       m_monthlyWeek(new FlagCheckboxes)
 {
     m_kind->setObjectName(QStringLiteral("recurrenceTypeEdit"));
+    // Its kinds are named again on each change of language: the field
+    // measures them each time, not only for the first language shown.
+    m_kind->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_days->setObjectName(QStringLiteral("daysEdit"));
     m_monthlyDate->setObjectName(QStringLiteral("monthlyDateEdit"));
     m_weekly->setObjectName(QStringLiteral("weeklyPicker"));

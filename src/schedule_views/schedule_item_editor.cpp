@@ -70,11 +70,13 @@ ScheduleItemEditor::ScheduleItemEditor(MediaClipModel *model, PlaylistPanels pan
     layout->addWidget(m_scrollArea, 1, 0);
     layout->addWidget(line, 0, 1, 2, 1);
     layout->addWidget(m_pages, 0, 2, 2, 1);
-    layout->setColumnMinimumWidth(0, m_editWidget->sizeHint().width() +
-                                         style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 3);
     layout->setColumnStretch(2, 1);
     layout->setRowStretch(1, 1);
     retranslate();
+    // The panel scrolls only up and down: its column takes the width the
+    // panel's words ask for in the language shown, whenever they change.
+    m_editWidget->installEventFilter(this);
+    fitPanelColumn();
 }
 
 ScheduleItemEditor::~ScheduleItemEditor() = default;
@@ -112,8 +114,18 @@ void ScheduleItemEditor::attachToDialog(UndoDialog &dialog)
         dialog.setWindowTitle(windowTitle());
 }
 
+void ScheduleItemEditor::fitPanelColumn()
+{
+    auto *grid = static_cast<QGridLayout *>(layout());
+    const int width = m_editWidget->sizeHint().width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 3;
+    if (grid->columnMinimumWidth(0) != width)
+        grid->setColumnMinimumWidth(0, width);
+}
+
 bool ScheduleItemEditor::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_editWidget && event->type() == QEvent::LayoutRequest)
+        fitPanelColumn();
     if (event->type() == QEvent::WindowTitleChange) {
         auto *window = qobject_cast<QWidget *>(watched);
         if (window && window->windowTitle().isEmpty() && !windowTitle().isEmpty())
@@ -135,6 +147,9 @@ void ScheduleItemEditor::setEvent(int eventId)
     m_eventId = eventId;
     m_playlistBeforeCopy.reset();
     m_editWidget->setEvent(eventId);
+    // Before the dialog is placed: a column that widened later would move
+    // its centre.
+    fitPanelColumn();
     qint32 playlistId = -1;
     if (eventId == DialogUndoController::newObjectId && m_controller) {
         if (const auto event = m_controller->getScheduledEvent())

@@ -103,6 +103,7 @@ protected:
 private:
     qint32 pickerPlaylist() const;
     void showPlaylistEditor(qint32 playlistId);
+    void fitPanelColumn();
     static int storedPlaylistCount();
 
     PlaylistPanels m_panels;

@@ -45,8 +45,13 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 
+#include "talvik_widgets/input/segmented_control.h"
+
+#include <algorithm>
 #include <optional>
 
 #include <QAction>
@@ -157,6 +162,104 @@ quint32 addWeeklyEvent(const QDate &date)
     Archive::addObject(Scheduling::Event::arrayId, eventId, Archive::ObjectPtr(event), database);
     transaction.commit();
     return eventId;
+}
+
+// What of the event editor's panel a user cannot read or reach: a control
+// whose text is cut, or that runs past the panel's edges (the panel scrolls
+// up and down, never sideways). Each is described.
+QStringList cutInThePanel(const ScheduleItemEditor *editor)
+{
+    QStringList cut;
+    const ScheduleEditWidget *panel = editor->editWidget();
+    const auto *scroll = editor->findChild<const QScrollArea *>();
+    if (!scroll || scroll->widget() != panel)
+        return {QStringLiteral("no panel in its scroll area")};
+    const QWidget *viewport = scroll->viewport();
+    const auto describeControl = [](const QWidget *control, const QString &why) {
+        return QStringLiteral("%1 %2: %3")
+            .arg(QString::fromLatin1(control->metaObject()->className()), control->objectName(), why);
+    };
+    // The exception list's buttons, which its header would otherwise hide
+    // when they find no room.
+    for (const char *name : {"addExceptionButton", "removeExceptionButton"}) {
+        const auto *button = panel->findChild<const QWidget *>(QString::fromLatin1(name));
+        if (!button || !button->isVisibleTo(panel))
+            cut << QStringLiteral("%1 is not shown").arg(QString::fromLatin1(name));
+    }
+    for (const QWidget *control : panel->findChildren<QWidget *>()) {
+        if (!control->isVisibleTo(panel))
+            continue;
+        const bool inField =
+            control->parentWidget() && (qobject_cast<const QAbstractSpinBox *>(control->parentWidget()) ||
+                                        qobject_cast<const QComboBox *>(control->parentWidget()));
+        if (inField)
+            continue;
+        int needs = 0;
+        QString text;
+        if (const auto *label = qobject_cast<const QLabel *>(control)) {
+            if (label->wordWrap() || label->text().isEmpty())
+                continue;
+            text = label->text();
+            needs = label->sizeHint().width();
+        } else if (const auto *button = qobject_cast<const QAbstractButton *>(control)) {
+            text = button->text();
+            needs = button->sizeHint().width();
+        } else if (const auto *combo = qobject_cast<const QComboBox *>(control)) {
+            // Any of its items may be the one shown: room for the widest,
+            // as a field of the same font measures it afresh (the field
+            // keeps the measure of its first texts).
+            QComboBox probe;
+            probe.setFont(combo->font());
+            for (int i = 0; i < combo->count(); ++i) {
+                probe.addItem(combo->itemText(i));
+                if (combo->fontMetrics().horizontalAdvance(combo->itemText(i)) >
+                    combo->fontMetrics().horizontalAdvance(text))
+                    text = combo->itemText(i);
+            }
+            needs = probe.sizeHint().width();
+        } else if (const auto *segments = qobject_cast<const Talvik::SegmentedControl *>(control)) {
+            const QFontMetricsF metrics(segments->font());
+            for (const Talvik::SegmentedControl::Segment &segment : segments->segments()) {
+                if (segment.width < metrics.horizontalAdvance(segment.text) + 8)
+                    cut << describeControl(
+                        control,
+                        QStringLiteral("\"%1\" in a segment of %2 pixels").arg(segment.text).arg(segment.width));
+                if (segment.x + segment.width > segments->width() + 0.5)
+                    cut << describeControl(control, QStringLiteral("\"%1\" past the control").arg(segment.text));
+            }
+        } else if (const auto *field = qobject_cast<const QAbstractSpinBox *>(control)) {
+            text = field->text();
+            needs = field->minimumSizeHint().width();
+        } else {
+            continue;
+        }
+        if (control->width() < needs)
+            cut << describeControl(
+                control,
+                QStringLiteral("\"%1\" in %2 of the %3 pixels it needs").arg(text).arg(control->width()).arg(needs));
+        // Inside every widget on its way up to the panel, and the panel's
+        // shown width.
+        const QRect inPanel(control->mapTo(panel, QPoint(0, 0)), control->size());
+        for (const QWidget *parent = control->parentWidget(); parent && parent != panel;
+             parent = parent->parentWidget()) {
+            const QRect parentInPanel(parent->mapTo(panel, QPoint(0, 0)), parent->size());
+            if (inPanel.left() < parentInPanel.left() || inPanel.right() > parentInPanel.right()) {
+                cut << describeControl(
+                    control, QStringLiteral("runs past %1 %2")
+                                 .arg(QString::fromLatin1(parent->metaObject()->className()), parent->objectName()));
+                break;
+            }
+        }
+        const QRect inViewport(control->mapTo(viewport, QPoint(0, 0)), control->size());
+        if (inViewport.left() < 0 || inViewport.right() >= viewport->width())
+            cut << describeControl(control, QStringLiteral("%1 to %2 beside the panel's %3 pixels")
+                                                .arg(inViewport.left())
+                                                .arg(inViewport.right())
+                                                .arg(viewport->width()));
+    }
+    if (panel->width() > viewport->width())
+        cut << QStringLiteral("the panel is %1 pixels wide in a view of %2").arg(panel->width()).arg(viewport->width());
+    return cut;
 }
 
 class UnderAWindowManager : public ::testing::Test
@@ -536,6 +639,73 @@ TEST_F(UnderAWindowManager, AnEventEditorAskedForFromAnotherPageOpensOverTheWind
         EXPECT_TRUE(
             OrvelloTest::waitUntil([&] { return driver.pending() == 0u && !QApplication::activeModalWidget(); }));
         EXPECT_TRUE(seen);
+    }
+}
+
+// The event editor as it first opens (no size remembered) over the main
+// window, in each language the program ships: each of its panel's controls
+// shows its whole text inside the panel, the recurrence field room for each
+// of its kinds. Run on a 1024 and a 1366 pixel wide screen.
+TEST_F(UnderAWindowManager, EveryEventEditorControlShowsWholeInsideItsPanelInEveryLanguage)
+{
+    const auto forget = [] {
+        VersionedSettings::instance().removeGroup(QStringLiteral("Geometry/") + UndoDialog::geometryName());
+    };
+    const auto forgetAtEnd = qScopeGuard(forget);
+    OrvelloGui &gui = *OrvelloGui::instance();
+    gui.tabBar(window)->selectTab(2);
+    auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui.scheduleView());
+    ASSERT_NE(schedule, nullptr);
+    const QDate day(2026, 6, 15);
+    const quint32 eventId = addWeeklyEvent(day);
+    ASSERT_NE(eventId, Archive::noObjectId);
+    schedule->setDate(day);
+    ScheduleColumnView *view = schedule->calendar()->columnView();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return view->isVisible(); }));
+    const auto centreOfEvent = [&]() -> std::optional<QPoint> {
+        for (const ScheduleModelItem &item : schedule->calendar()->model()->items())
+            if (item.getEventId() == eventId && item.rect.isValid())
+                return item.rect.center();
+        return std::nullopt;
+    };
+    const int screenWidth = window->screen()->geometry().width();
+    const auto english = qScopeGuard([] {
+        app().setLanguage(QString());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    });
+    for (const char *language : {"en", "fr-FR", "ja-JP", "zh-CN"}) {
+        SCOPED_TRACE(language);
+        app().setLanguage(qstrcmp(language, "en") == 0 ? QString() : QString::fromLatin1(language));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        forget();
+        schedule->setDate(day);
+        OrvelloTest::ModalDriver driver;
+        bool seen = false;
+        driver.then([&](QWidget *modal) {
+            const auto closeIt = qScopeGuard([dialog = QPointer<QWidget>(modal)] {
+                if (dialog && dialog->isVisible())
+                    static_cast<QDialog *>(dialog.data())->reject();
+            });
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+            EXPECT_TRUE(OrvelloTest::waitUntil([&] { return framedInsideTheScreen(modal); }, 10000)) << describe(modal);
+            auto *editor = modal->findChild<ScheduleItemEditor *>();
+            ASSERT_NE(editor, nullptr);
+            ASSERT_NE(editor->findChild<QComboBox *>(QStringLiteral("recurrenceTypeEdit")), nullptr);
+            OrvelloTest::waitUntil([&] { return cutInThePanel(editor).isEmpty(); }, 3000);
+            const QStringList cut = cutInThePanel(editor);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+            // What the checks saw, painted before the screen is read.
+            modal->repaint();
+            keepScreen(QStringLiteral("event_editor_fit_%1_%2").arg(QString::fromLatin1(language)).arg(screenWidth));
+            seen = true;
+        });
+        const std::optional<QPoint> at = centreOfEvent();
+        ASSERT_TRUE(at) << "the event is not shown";
+        QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, *at);
+        EXPECT_TRUE(
+            OrvelloTest::waitUntil([&] { return driver.pending() == 0u && !QApplication::activeModalWidget(); }));
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(QLatin1Char('\n')).toStdString();
     }
 }
 
