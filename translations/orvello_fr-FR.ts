@@ -6216,6 +6216,18 @@ changez le port du serveur de synchronisation dans les Préférences.</translati
         <source>Only IPv4 addresses can be served.</source>
         <translation>Seules les adresses IPv4 peuvent être servies.</translation>
     </message>
+    <message>
+        <source>%1: the program has as many files and connections open as its limit of %2 open files allows. Raise the limit (ulimit -n) or close some of them, then start the sync server again.</source>
+        <translation>%1 : le programme a autant de fichiers et de connexions ouverts que sa limite de %2 fichiers ouverts le permet. Augmentez la limite (ulimit -n) ou fermez-en quelques-uns, puis redémarrez le serveur de synchronisation.</translation>
+    </message>
+    <message>
+        <source>%1: the program has as many files and connections open as its limit of open files allows. Raise the limit (ulimit -n) or close some of them, then start the sync server again.</source>
+        <translation>%1 : le programme a autant de fichiers et de connexions ouverts que sa limite de fichiers ouverts le permet. Augmentez la limite (ulimit -n) ou fermez-en quelques-uns, puis redémarrez le serveur de synchronisation.</translation>
+    </message>
+    <message>
+        <source>%1: the system has as many files open as its limit allows. Close other programs or raise the system&apos;s limit of open files, then start the sync server again.</source>
+        <translation>%1 : le système a autant de fichiers ouverts que sa limite le permet. Fermez d&apos;autres programmes ou augmentez la limite de fichiers ouverts du système, puis redémarrez le serveur de synchronisation.</translation>
+    </message>
 </context>
 <context>
     <name>TagSet::Type</name>
@@ -6786,6 +6798,14 @@ changez le port du serveur de synchronisation dans les Préférences.</translati
     <message>
         <source>Close other programs and open it again.</source>
         <translation>Fermez d’autres programmes et ouvrez-le à nouveau.</translation>
+    </message>
+    <message>
+        <source>It was left as it is. Make it writable and save again, or save under another name with Save As.</source>
+        <translation>Il a été laissé tel quel. Rendez-le accessible en écriture et enregistrez à nouveau, ou enregistrez sous un autre nom avec Enregistrer sous.</translation>
+    </message>
+    <message>
+        <source>the file is read-only</source>
+        <translation>le fichier est en lecture seule</translation>
     </message>
 </context>
 <context>

@@ -6206,6 +6206,18 @@ change the port configured for the sync server in Preferences.</source>
         <source>Only IPv4 addresses can be served.</source>
         <translation>IPv4 アドレスのみ使用できます。</translation>
     </message>
+    <message>
+        <source>%1: the program has as many files and connections open as its limit of %2 open files allows. Raise the limit (ulimit -n) or close some of them, then start the sync server again.</source>
+        <translation>%1: プログラムが開いているファイルと接続の数が、開けるファイル数の上限 %2 に達しています。上限を上げる (ulimit -n) か、その一部を閉じてから、同期サーバーを再び起動してください。</translation>
+    </message>
+    <message>
+        <source>%1: the program has as many files and connections open as its limit of open files allows. Raise the limit (ulimit -n) or close some of them, then start the sync server again.</source>
+        <translation>%1: プログラムが開いているファイルと接続の数が、開けるファイル数の上限に達しています。上限を上げる (ulimit -n) か、その一部を閉じてから、同期サーバーを再び起動してください。</translation>
+    </message>
+    <message>
+        <source>%1: the system has as many files open as its limit allows. Close other programs or raise the system&apos;s limit of open files, then start the sync server again.</source>
+        <translation>%1: システムで開かれているファイルの数が上限に達しています。他のプログラムを閉じるか、システムの開けるファイル数の上限を上げてから、同期サーバーを再び起動してください。</translation>
+    </message>
 </context>
 <context>
     <name>TagSet::Type</name>
@@ -6776,6 +6788,14 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>Close other programs and open it again.</source>
         <translation>他のプログラムを閉じてから再度開いてください。</translation>
+    </message>
+    <message>
+        <source>It was left as it is. Make it writable and save again, or save under another name with Save As.</source>
+        <translation>ファイルはそのままです。書き込み可能にしてからもう一度保存するか、新規保存で別の名前で保存してください。</translation>
+    </message>
+    <message>
+        <source>the file is read-only</source>
+        <translation>ファイルは読み取り専用です</translation>
     </message>
 </context>
 <context>

@@ -6206,6 +6206,18 @@ change the port configured for the sync server in Preferences.</source>
         <source>Only IPv4 addresses can be served.</source>
         <translation>仅支持 IPv4 地址。</translation>
     </message>
+    <message>
+        <source>%1: the program has as many files and connections open as its limit of %2 open files allows. Raise the limit (ulimit -n) or close some of them, then start the sync server again.</source>
+        <translation>%1：程序打开的文件和连接数已达到其打开文件数上限 %2。请提高上限 (ulimit -n) 或关闭其中一些，然后重新启动同步服务器。</translation>
+    </message>
+    <message>
+        <source>%1: the program has as many files and connections open as its limit of open files allows. Raise the limit (ulimit -n) or close some of them, then start the sync server again.</source>
+        <translation>%1：程序打开的文件和连接数已达到其打开文件数上限。请提高上限 (ulimit -n) 或关闭其中一些，然后重新启动同步服务器。</translation>
+    </message>
+    <message>
+        <source>%1: the system has as many files open as its limit allows. Close other programs or raise the system&apos;s limit of open files, then start the sync server again.</source>
+        <translation>%1：系统打开的文件数已达到其上限。请关闭其他程序或提高系统的打开文件数上限，然后重新启动同步服务器。</translation>
+    </message>
 </context>
 <context>
     <name>TagSet::Type</name>
@@ -6776,6 +6788,14 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>Close other programs and open it again.</source>
         <translation>请关闭其他程序后再次打开。</translation>
+    </message>
+    <message>
+        <source>It was left as it is. Make it writable and save again, or save under another name with Save As.</source>
+        <translation>文件保持原样。请将其设为可写后再次保存，或使用&quot;另存为&quot;以其他名称保存。</translation>
+    </message>
+    <message>
+        <source>the file is read-only</source>
+        <translation>文件为只读</translation>
     </message>
 </context>
 <context>

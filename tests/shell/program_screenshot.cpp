@@ -29,6 +29,7 @@
 #include "orvello_test/screenshot.h"
 #include "orvello_test/sim_controller.h"
 #include "orvello_test/sim_frames.h"
+#include "orvello_test/wait_until.h"
 #include "orvello_test/forged_discovery.h"
 
 #include <QCryptographicHash>
@@ -1849,11 +1850,25 @@ TEST_F(ProgramRecovery, AStartWithoutDescriptorsToSpareAsksNoLockQuestionAndKeep
         starts.descriptorLimit = 0;
         // What it shows first: the question about the working copy it cannot
         // read, or the location itself when it could; never the lock question.
-        const QString shownFirst =
-            waitForWindow(QStringLiteral("^(Location is locked|Open location|Recover Changes|Orvello - .*)$|"
-                                         "Primary Window"),
-                          60000);
-        ASSERT_FALSE(shownFirst.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+        // At the least of these limits a start may find no descriptor for the
+        // toolkit's own event pipes and end before any window: it then asked
+        // nothing either.
+        const QString pattern = QStringLiteral("^(Location is locked|Open location|Recover Changes|Orvello - .*)$|"
+                                               "Primary Window");
+        QString shownFirst;
+        ASSERT_TRUE(OrvelloTest::waitUntil(
+            [&] {
+                const QStringList found = windows(pattern);
+                shownFirst = found.value(0);
+                return !shownFirst.isEmpty() || limited.state() == QProcess::NotRunning;
+            },
+            60000))
+            << windowNames().join(QStringLiteral(", ")).toStdString();
+        if (shownFirst.isEmpty()) {
+            std::printf("with %d descriptors the program ended before a window: %s\n", limit,
+                        qPrintable(QString::fromLocal8Bit(limited.readAllStandardError()).right(300)));
+            continue;
+        }
         const QString shownName = windowName(shownFirst);
         std::printf("with %d descriptors the program showed \"%s\" first\n", limit, qPrintable(shownName));
         EXPECT_NE(shownName, QStringLiteral("Location is locked"));

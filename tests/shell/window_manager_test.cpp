@@ -288,6 +288,40 @@ protected:
     }
 
     KivWindow *window = nullptr;
+
+    // The Schedule page showing the week of a weekly event added on the day
+    // (see addWeeklyEvent); null members where it could not be shown.
+    struct ShownEvent
+    {
+        ScheduleViewWidget *schedule = nullptr;
+        ScheduleColumnView *view = nullptr;
+        quint32 eventId = Archive::noObjectId;
+
+        // Where a double click opens the event, while it is drawn.
+        std::optional<QPoint> centre() const
+        {
+            for (const ScheduleModelItem &item : schedule->calendar()->model()->items())
+                if (item.getEventId() == eventId && item.rect.isValid())
+                    return item.rect.center();
+            return std::nullopt;
+        }
+    };
+    ShownEvent showWeeklyEvent(const QDate &day)
+    {
+        ShownEvent shown;
+        OrvelloGui &gui = *OrvelloGui::instance();
+        gui.tabBar(window)->selectTab(scheduleViewKind);
+        shown.schedule = dynamic_cast<ScheduleViewWidget *>(gui.scheduleView());
+        if (!shown.schedule)
+            return {};
+        shown.eventId = addWeeklyEvent(day);
+        if (shown.eventId == Archive::noObjectId)
+            return {};
+        shown.schedule->setDate(day);
+        shown.view = shown.schedule->calendar()->columnView();
+        EXPECT_TRUE(OrvelloTest::waitUntil([&] { return shown.view->isVisible(); }));
+        return shown;
+    }
 };
 
 // The help window (the page shown by the program itself, as on a desktop
@@ -394,23 +428,12 @@ TEST_F(UnderAWindowManager, TheEventAndPlaylistEditorsOpenOverTheirWindowFramedO
     VersionedSettings::instance().removeGroup(QStringLiteral("Geometry/") + UndoDialog::geometryName());
     const auto forget = qScopeGuard(
         [] { VersionedSettings::instance().removeGroup(QStringLiteral("Geometry/") + UndoDialog::geometryName()); });
-    OrvelloGui &gui = *OrvelloGui::instance();
-    gui.tabBar(window)->selectTab(2);
-    auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui.scheduleView());
-    ASSERT_NE(schedule, nullptr);
     const QDate day(2026, 6, 15);
-    const quint32 eventId = addWeeklyEvent(day);
-    ASSERT_NE(eventId, Archive::noObjectId);
-    schedule->setDate(day);
-    ScheduleColumnView *view = schedule->calendar()->columnView();
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return view->isVisible(); }));
-
-    const auto centreOfEvent = [&]() -> std::optional<QPoint> {
-        for (const ScheduleModelItem &item : schedule->calendar()->model()->items())
-            if (item.getEventId() == eventId && item.rect.isValid())
-                return item.rect.center();
-        return std::nullopt;
-    };
+    const ShownEvent shown = showWeeklyEvent(day);
+    ASSERT_NE(shown.view, nullptr);
+    ScheduleViewWidget *schedule = shown.schedule;
+    ScheduleColumnView *view = shown.view;
+    const auto centreOfEvent = [&shown] { return shown.centre(); };
     const QRect screen = window->screen()->availableGeometry();
     const auto checkPlaced = [&](QWidget *modal, const QString &name) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
@@ -477,7 +500,7 @@ TEST_F(UnderAWindowManager, TheEventAndPlaylistEditorsOpenOverTheirWindowFramedO
                                        .arg(round + 1));
                 seen = true;
             });
-            const auto event = Archive::getConstObject<Scheduling::Event>(eventId);
+            const auto event = Archive::getConstObject<Scheduling::Event>(shown.eventId);
             ASSERT_TRUE(event);
             schedule->editPlaylist(quint32(event->getDataObjectId()));
             EXPECT_TRUE(
@@ -652,22 +675,12 @@ TEST_F(UnderAWindowManager, EveryEventEditorControlShowsWholeInsideItsPanelInEve
         VersionedSettings::instance().removeGroup(QStringLiteral("Geometry/") + UndoDialog::geometryName());
     };
     const auto forgetAtEnd = qScopeGuard(forget);
-    OrvelloGui &gui = *OrvelloGui::instance();
-    gui.tabBar(window)->selectTab(2);
-    auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui.scheduleView());
-    ASSERT_NE(schedule, nullptr);
     const QDate day(2026, 6, 15);
-    const quint32 eventId = addWeeklyEvent(day);
-    ASSERT_NE(eventId, Archive::noObjectId);
-    schedule->setDate(day);
-    ScheduleColumnView *view = schedule->calendar()->columnView();
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return view->isVisible(); }));
-    const auto centreOfEvent = [&]() -> std::optional<QPoint> {
-        for (const ScheduleModelItem &item : schedule->calendar()->model()->items())
-            if (item.getEventId() == eventId && item.rect.isValid())
-                return item.rect.center();
-        return std::nullopt;
-    };
+    const ShownEvent shown = showWeeklyEvent(day);
+    ASSERT_NE(shown.view, nullptr);
+    ScheduleViewWidget *schedule = shown.schedule;
+    ScheduleColumnView *view = shown.view;
+    const auto centreOfEvent = [&shown] { return shown.centre(); };
     const int screenWidth = window->screen()->geometry().width();
     const auto english = qScopeGuard([] {
         app().setLanguage(QString());

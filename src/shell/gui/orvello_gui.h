@@ -112,7 +112,6 @@ public:
     // The reason the last autosave failed, shown in every main window until
     // a save succeeds; empty takes the notice away.
     void setAutoSaveFailure(const QString &failure);
-    const QString &autoSaveFailure() const { return m_autoSaveFailure; }
 
     // Windows and views.
     KivWindow *createWindow(int kind, QWidget *reference);
