@@ -67,8 +67,8 @@ extern "C" __attribute__((no_sanitize("thread"))) const char *__tsan_default_opt
     return orvelloTsanAllReports() ? "" : orvelloTsanOptions;
 }
 
-// The few reports those options leave that lie inside a library, each with
-// its reason in tests/support/tsan.supp. A suppressions file named in
+// Races whose accessing frame is a library's own code, each entry with its
+// reason in tests/support/tsan.supp. A suppressions file named in
 // TSAN_OPTIONS applies as well.
 extern "C" __attribute__((no_sanitize("thread"))) const char *__tsan_default_suppressions()
 {
