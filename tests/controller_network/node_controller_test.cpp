@@ -1311,7 +1311,7 @@ TEST_P(ForgedClaims, ALiveSessionIsNotTakenAndALoginOnceAskedIsAskedAgain)
     // notwithstanding.
     stopResponder();
     sim.reset();
-    ASSERT_TRUE(waitUntil([&] { return !controller->getNodeInfo(key).has(NodeInfo::Connected); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !controller->getNodeInfo(key).has(NodeInfo::Connected); }));
     EXPECT_EQ(forger->acceptedCount(), 0);
     clock.offset += 2 * NodeController::kSilenceMs;
     ASSERT_TRUE(waitUntil(

@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -15,7 +17,9 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace Talvik;
 using OrvelloTest::HintedWidget;
@@ -471,6 +475,49 @@ TEST_F(PopoverTest, AClosedPopoverIsNotPlacedAgainWhileItWaitsToBeDeleted)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_EQ(delegate.edges, edges);
     settle();
+}
+
+// The application's notify, and with it the filter, also runs on the
+// threads that send events of their own (a sync's workers), while the GUI
+// thread opens and closes popovers. Such events leave the stack alone:
+// under ThreadSanitizer a read of it there is reported as the race it is.
+TEST_F(PopoverTest, EventsSentOnAnotherThreadLeaveThePopoversAlone)
+{
+    QPushButton *anchor = addButton({180, 100, 40, 20});
+    HintedWidget first({100, 50}, {100, 50});
+    HintedWidget second({100, 50}, {100, 50});
+    Popover::Handle below = Popover::show(&first, window.get(), anchor->geometry(), Qt::BottomEdge);
+
+    std::atomic<bool> started{false};
+    std::atomic<bool> done{false};
+    std::atomic<int> swallowed{0};
+    std::thread sender([&] {
+        QObject receiver;
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        // Relaxed on purpose: nothing may order this thread's events with
+        // the GUI thread's changes to the stack.
+        started.store(true, std::memory_order_relaxed);
+        while (!done.load(std::memory_order_relaxed)) {
+            if (Popover::filterApplicationEvent(&receiver, &press) ||
+                Popover::filterApplicationEvent(&receiver, &escape))
+                swallowed.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    while (!started.load(std::memory_order_relaxed))
+        std::this_thread::yield();
+    for (int round = 0; round < 20; ++round) {
+        Popover::Handle above = Popover::show(&second, window.get(), anchor->geometry(), Qt::BottomEdge);
+        EXPECT_EQ(Popover::openCount(), 2);
+        above.close();
+        settle();
+    }
+    done.store(true, std::memory_order_relaxed);
+    sender.join();
+
+    EXPECT_EQ(swallowed.load(), 0);
+    EXPECT_EQ(Popover::topPopover(), below.popover()) << "only the GUI thread's own events close popovers";
 }
 
 TEST_F(PopoverTest, APopoverHiddenWithItsWindowDoesNotComeBackEmpty)

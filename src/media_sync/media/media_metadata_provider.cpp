@@ -14,26 +14,37 @@
 #include <QImage>
 #include <QRunnable>
 
+#include <atomic>
 #include <exception>
 
 using Forvane::MediaClip;
 
 namespace {
 
-// Queued on the workers; the pool deletes it after it ran.
+// Queued on the workers; the pool deletes it after it ran. The pool hands it
+// to its thread under Qt's own futex lock, which ThreadSanitizer cannot see;
+// the flag, set last here and read first in run(), gives the tool the order
+// that lock already gives, so that its fields do not show as a race (the
+// load always reads true).
 class MediaClipRunnable : public QRunnable
 {
 public:
     MediaClipRunnable(MediaMetaDataProvider &provider, MediaMetaDataProvider::MetaDataRequest request)
         : m_provider(provider), m_request(std::move(request))
     {
+        m_made.store(true, std::memory_order_release);
     }
 
-    void run() override { m_provider.executeMetaDataRequest(m_request); }
+    void run() override
+    {
+        static_cast<void>(m_made.load(std::memory_order_acquire));
+        m_provider.executeMetaDataRequest(m_request);
+    }
 
 private:
     MediaMetaDataProvider &m_provider;
     MediaMetaDataProvider::MetaDataRequest m_request;
+    std::atomic<bool> m_made{false};
 };
 
 constexpr int waitRounds = 200;

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -263,6 +264,11 @@ int openCount()
 
 bool filterApplicationEvent(QObject *receiver, QEvent *event)
 {
+    // notify runs on whichever thread sends an event (a sync's workers
+    // among them), while the stack of popovers belongs to the GUI thread,
+    // which changes it; events of other threads never concern a widget.
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        return false;
     PopoverWidget *top = topPopover();
     if (!top)
         return false;

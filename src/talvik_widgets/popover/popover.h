@@ -95,7 +95,8 @@ PopoverWidget *topPopover();
 int openCount();
 
 // To be called by the application object at the start of its notify: true
-// means the event is swallowed and must not be delivered.
+// means the event is swallowed and must not be delivered. Events sent on
+// another thread than the GUI thread pass untouched.
 bool filterApplicationEvent(QObject *receiver, QEvent *event);
 
 } // namespace Popover

@@ -53,7 +53,8 @@ TEST(SanitizerEnvironment, AStartedProgramGetsTheTestProgramsSettingsOfThisBuild
 #endif
 #if defined(__SANITIZE_THREAD__)
     const QString races = folder.filePath(QStringLiteral("tsan.supp"));
-    expected[QStringLiteral("TSAN_OPTIONS")] = QStringLiteral("history_size=4:suppressions=") + races;
+    expected[QStringLiteral("TSAN_OPTIONS")] =
+        QString::fromLatin1(orvelloTsanOptions) + QStringLiteral(":history_size=4:suppressions=") + races;
     EXPECT_EQ(contents(races), QByteArray(orvelloTsanSuppressions));
 #endif
     if (orvelloUbsanBuild())

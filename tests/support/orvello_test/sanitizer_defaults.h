@@ -12,6 +12,7 @@
 #endif
 
 #ifdef ORVELLO_TSAN_BUILD
+#include "orvello_test/sanitizer_options.h"
 #include "orvello_test/tsan_suppressions.h"
 
 #include <dlfcn.h>
@@ -24,18 +25,16 @@
 
 #include <cstdarg>
 
-// Reports wholly inside libraries built without ThreadSanitizer, each with
-// its reason in tests/support/tsan.supp. A suppressions file named in
-// TSAN_OPTIONS applies as well. ORVELLO_TSAN_ALL_REPORTS=1 leaves the list
-// out, to see what it hides. The sanitizer asks before the C library has its
-// environment and before it has its own shadow memory: the variable is read
-// from /proc with bare system calls, uninstrumented.
-extern "C" __attribute__((no_sanitize("thread"))) const char *__tsan_default_suppressions()
+// ORVELLO_TSAN_ALL_REPORTS=1 in the environment leaves the settings below
+// out, to see what they hide. The sanitizer asks before the C library has
+// its environment and before it has its own shadow memory: the variable is
+// read from /proc with bare system calls, uninstrumented.
+__attribute__((no_sanitize("thread"))) inline bool orvelloTsanAllReports()
 {
     static char environment[1 << 16];
     const long file = syscall(SYS_openat, AT_FDCWD, "/proc/self/environ", O_RDONLY | O_CLOEXEC);
     if (file < 0)
-        return orvelloTsanSuppressions;
+        return false;
     long filled = 0;
     for (;;) {
         const long got = syscall(SYS_read, file, environment + filled, sizeof environment - 1 - filled);
@@ -53,11 +52,27 @@ extern "C" __attribute__((no_sanitize("thread"))) const char *__tsan_default_sup
                 ++matched;
             if (!name[matched] && at + matched < filled && environment[at + matched] != '\0' &&
                 environment[at + matched] != '0')
-                return "";
+                return true;
         }
         atStart = environment[at] == '\0';
     }
-    return orvelloTsanSuppressions;
+    return false;
+}
+
+// The interceptor calls of libraries built without ThreadSanitizer go
+// unchecked (the reason in orvello_test/sanitizer_options.h).
+// TSAN_OPTIONS in the environment still adds to this and wins.
+extern "C" __attribute__((no_sanitize("thread"))) const char *__tsan_default_options()
+{
+    return orvelloTsanAllReports() ? "" : orvelloTsanOptions;
+}
+
+// Races whose accessing frame is a library's own code, each entry with its
+// reason in tests/support/tsan.supp. A suppressions file named in
+// TSAN_OPTIONS applies as well.
+extern "C" __attribute__((no_sanitize("thread"))) const char *__tsan_default_suppressions()
+{
+    return orvelloTsanAllReports() ? "" : orvelloTsanSuppressions;
 }
 
 // QProcess starts its children with clone(CLONE_VM | CLONE_VFORK): the child

@@ -65,6 +65,7 @@ bool addSanitizerSettings([[maybe_unused]] QProcessEnvironment &environment, [[m
     if (all.isEmpty() || all.startsWith(QLatin1Char('0'))) {
         const QString races = QDir(folder).filePath(QStringLiteral("tsan.supp"));
         written = writeList(races, orvelloTsanSuppressions) && written;
+        prependOptions(environment, QStringLiteral("TSAN_OPTIONS"), QString::fromLatin1(orvelloTsanOptions));
         appendOptions(environment, QStringLiteral("TSAN_OPTIONS"), QStringLiteral("suppressions=") + races);
     }
 #endif
