@@ -6,10 +6,12 @@
 // Close, a copy of the unpacked folder removed.
 //
 // BM_OpenGaps opens the same location, and once more with a 300 MB file in
-// its folder, as a location that must be unpacked afresh: the longest time
-// the GUI thread goes without a turn of its event loop during the Open (how
-// long the window stands still), the most processor time it spent in one
-// such gap, and the peak memory the Open adds. BM_AutoSaveGaps measures the
+// its folder, as a location that must be unpacked afresh, and as one whose
+// folder holds work with that file that an ended instance left, which the
+// open compares with the autosave's record: the longest time the GUI thread
+// goes without a turn of its event loop during the Open (how long the
+// window stands still), the most processor time it spent in one such gap,
+// and the peak memory the Open adds (a fresh unpack's). BM_AutoSaveGaps measures the
 // same for the first autosave after such an open, which has to read the
 // large file for the save's manifest. Each run's gaps go to standard error,
 // and runsOver100Ms counts the runs past a frame's budget of 100 ms.
@@ -329,27 +331,77 @@ void noteRun(const char *what, int run, const OrvelloBench::Gaps &gaps)
                  gaps.busiestMs);
 }
 
+// One change to the open location, as an edit makes it.
+void changeOnePlaylist(int round)
+{
+    for (quint32 id = 0; id < 1000; ++id) {
+        if (!Archive::getObject(Kiv::Playlist::arrayId, id).as<Kiv::Playlist>())
+            continue;
+        Archive::EditTransaction transaction;
+        if (auto *playlist = Archive::editObject(Kiv::Playlist::arrayId, id).as<Kiv::Playlist>())
+            playlist->setUserName(QStringLiteral("Changed %1").arg(round));
+        transaction.commit();
+        return;
+    }
+    fail("the location has no playlist to change");
+}
+
+// Opens the file, changes it and lets the autosave write the change into
+// its folder (with the digest of the large file), then ends as a killed
+// instance would: the working folder holds the work, as the close found it
+// before tidying it. The large file stays where it is, moved aside and back.
+void leaveWork(const QString &location, int round)
+{
+    if (!app().openProjectFile(location))
+        fail("the location did not open");
+    settle();
+    const uint32_t id = uint32_t(app().project()->getDatabaseId());
+    changeOnePlaylist(round);
+    while (Archive::isDatabaseModified(id))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    settle();
+    const QString folder = workingFolder();
+    const QString large = folder + QStringLiteral("/archive.dreb/content.bin");
+    const QString aside = QFileInfo(folder).absolutePath() + QStringLiteral("/content-aside.bin");
+    const QString copy = scratch("left-work");
+    if (!QFile::rename(large, aside) || !copyTree(folder, copy))
+        fail("the left work could not be kept");
+    closeLocation();
+    if (!QDir(folder).removeRecursively() || !copyTree(copy, folder) || !QFile::rename(aside, large))
+        fail("the left work could not be put back");
+    QDir(copy).removeRecursively();
+    QFile::remove(folder + QStringLiteral("/.lock"));
+}
+
 void BM_OpenGaps(benchmark::State &state)
 {
     closeLocation();
+    // 0: the location, 1: the one with the large file, 2: the reopen of the
+    // latter's folder holding left work, which the open checks file by file.
     const QString location = state.range(0) == 0 ? g_location : g_largeContentLocation;
+    const char *what = state.range(0) == 0   ? "open"
+                       : state.range(0) == 1 ? "open of the large content"
+                                             : "reopen of left work with the large content";
     OrvelloBench::GapMeter meter;
     OrvelloBench::Gaps worst;
     int run = 0;
     int over = 0;
     for (auto _ : state) {
-        // Each open is of a file whose working folder does not exist yet.
+        // Each open is of a file whose working folder does not exist yet, or
+        // holds the work an ended instance left.
         const QString copy = scratch("fresh") + QStringLiteral(".ovl");
         QDir().mkpath(QFileInfo(copy).absolutePath());
         if (!QFile::copy(location, copy))
             fail("the location could not be copied");
+        if (state.range(0) == 2)
+            leaveWork(copy, run);
         meter.start();
         const auto start = std::chrono::steady_clock::now();
         if (!app().openProjectFile(copy))
             fail("the location did not open");
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         const OrvelloBench::Gaps gaps = meter.stop();
-        noteRun(state.range(0) == 0 ? "open" : "open of the large content", ++run, gaps);
+        noteRun(what, ++run, gaps);
         over += gaps.longestMs > 100 ? 1 : 0;
         worst.widen(gaps);
         state.SetIterationTime(took.count());
@@ -368,21 +420,6 @@ void BM_OpenGaps(benchmark::State &state)
     });
     state.counters["peakMiB"] = memory.peakMiB;
     QFile::remove(copy);
-}
-
-// One change to the open location, as an edit makes it.
-void changeOnePlaylist(int round)
-{
-    for (quint32 id = 0; id < 1000; ++id) {
-        if (!Archive::getObject(Kiv::Playlist::arrayId, id).as<Kiv::Playlist>())
-            continue;
-        Archive::EditTransaction transaction;
-        if (auto *playlist = Archive::editObject(Kiv::Playlist::arrayId, id).as<Kiv::Playlist>())
-            playlist->setUserName(QStringLiteral("Changed %1").arg(round));
-        transaction.commit();
-        return;
-    }
-    fail("the location has no playlist to change");
 }
 
 // The first autosave of a location just opened, whose folder holds the
@@ -425,7 +462,7 @@ BENCHMARK(BM_New)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAs)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Close)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenGaps)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenGaps)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AutoSaveGaps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Settings, runtime and data folders of its own, as the shell's tests do.

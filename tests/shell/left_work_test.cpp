@@ -5,7 +5,10 @@
 #include "damaged_database.h"
 #include "shell_application.h"
 
+#include "application_framework/gui/widgets/progress_overlay_widget.h"
 #include "kiv/playlist.h"
+#include "shell/gui/kiv_window.h"
+#include "shell/gui/orvello_gui.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_api_file.h"
 #include "talvik_core/archive/archive_project.h"
@@ -21,11 +24,17 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
 #include <QSysInfo>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/stat.h>
 #include <map>
@@ -103,25 +112,51 @@ protected:
     // Opens the file, adds a playlist and saves the database into the folder
     // as the autosave does, and ends as a killed instance would: the working
     // folder is as it was before the closing tidied it. Empty on failure.
-    QString leaveAutosavedWork()
+    // A file of size bytes at large (relative to the folder), when given,
+    // comes into the folder before the save and stays out of the copy.
+    QString leaveAutosavedWork(const QString &large = QString(), qint64 size = 0)
     {
         if (!app().openProjectFile(m_path)) {
             ADD_FAILURE() << m_prompter.summaries().join('\n').toStdString();
             return QString();
         }
+        const QString folder = app().project()->workingFolder();
+        // Beside the folder, on its file system, where no clean-up looks.
+        const QString largeAside = QFileInfo(folder).absolutePath() + QStringLiteral("/large-aside.bin");
+        if (!large.isEmpty())
+            EXPECT_TRUE(writeLargeFile(folder + QLatin1Char('/') + large, size));
         EXPECT_NE(addEventPlayingANewPlaylist(), Archive::archive_exception::noId);
         m_workPlaylists = playlists();
         Archive::saveDatabase(uint32_t(app().project()->getDatabaseId()), 0);
-        const QString folder = app().project()->workingFolder();
+        if (!large.isEmpty())
+            EXPECT_TRUE(QFile::rename(folder + QLatin1Char('/') + large, largeAside));
         const QString copy = m_temp.filePath(QStringLiteral("left-copy"));
         FileUtils::removePath(copy);
         EXPECT_TRUE(FileUtils::copyPath(folder, copy));
         closeLocation();
         EXPECT_TRUE(FileUtils::removePath(folder));
         EXPECT_TRUE(FileUtils::copyPath(copy, folder));
+        if (!large.isEmpty())
+            EXPECT_TRUE(QFile::rename(largeAside, folder + QLatin1Char('/') + large));
         QFile::remove(folder + QStringLiteral("/.lock"));
         m_prompter.clear();
         return folder;
+    }
+
+    // Noise in every 64 KiB, the rest a hole: little disk, all of it read.
+    static bool writeLargeFile(const QString &path, qint64 size)
+    {
+        QFile large(path);
+        if (!large.open(QIODevice::WriteOnly) || !large.resize(size))
+            return false;
+        QRandomGenerator noise(11);
+        QByteArray bytes(256, Qt::Uninitialized);
+        for (qint64 at = 0; at < size; at += 64 * 1024) {
+            noise.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+            if (!large.seek(at) || large.write(bytes) != bytes.size())
+                return false;
+        }
+        return large.flush();
     }
 
     int recoverQuestions() const
@@ -156,6 +191,71 @@ TEST_F(LeftWork, RecoverOpensWhatTheAutosaveWroteAndSaveKeepsIt)
     m_prompter.clear();
     ASSERT_TRUE(app().openProjectFile(m_path));
     EXPECT_EQ(m_prompter.count(), 0u) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(playlists(), m_workPlaylists);
+}
+
+// The check of left work reads every file of the folder, a large one
+// included; the window keeps turning meanwhile. A bound far above a
+// frame's, for loaded and sanitised runs: the benchmark measures the real
+// gaps.
+TEST_F(LeftWork, TheCheckOfLargeLeftWorkLeavesTheWindowTurning)
+{
+    ASSERT_FALSE(leaveAutosavedWork(QStringLiteral("archive.dreb/large.bin"), qint64(1) << 30).isEmpty());
+    QElapsedTimer sinceLastTurn;
+    qint64 longestGapMs = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] { longestGapMs = std::max(longestGapMs, sinceLastTurn.restart()); });
+    // "Recover"
+    m_prompter.answer(PromptButton::Yes);
+    sinceLastTurn.start();
+    turns.start(1);
+    ASSERT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
+    turns.stop();
+    longestGapMs = std::max(longestGapMs, sinceLastTurn.elapsed());
+    EXPECT_EQ(recoverQuestions(), 1);
+    EXPECT_EQ(playlists(), m_workPlaylists);
+    EXPECT_LT(longestGapMs, 1000);
+}
+
+// The overlay's Cancel during that check stops the open: nothing is asked
+// or said, the location that was open stays, and the work stays as it was
+// left for the next open, which offers it.
+TEST_F(LeftWork, ACancelDuringTheCheckStopsTheOpenAndKeepsTheWork)
+{
+    const QString folder = leaveAutosavedWork(QStringLiteral("archive.dreb/large.bin"), qint64(300) << 20);
+    ASSERT_FALSE(folder.isEmpty());
+    const std::map<QString, QByteArray> before = snapshot(folder);
+    const QString other = m_temp.filePath(QStringLiteral("other.ovl"));
+    ASSERT_TRUE(saveNewLocation(m_prompter, other));
+    const QString otherFolder = app().getWorkingFolderPath();
+    OrvelloGui *gui = OrvelloGui::instance();
+    ASSERT_TRUE(gui && !gui->windows().empty());
+    KivWindow *window = gui->windows().front();
+    ProgressOverlayWidget *overlay = window->progressOverlay();
+    bool clicked = false;
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        if (!clicked && overlay->isVisible()) {
+            QTest::mouseClick(overlay->cancelButton(), Qt::LeftButton);
+            clicked = true;
+        }
+    });
+    clicker.start(10);
+    m_prompter.clear();
+    const Talvik::Result<> opened = app().openProjectFile(m_path);
+    clicker.stop();
+
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(opened.error().isEmpty()) << opened.error().toStdString();
+    EXPECT_EQ(m_prompter.count(), 0u) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(app().getProjectPath().toStdString(), other.toStdString());
+    EXPECT_EQ(app().getWorkingFolderPath().toStdString(), otherFolder.toStdString());
+    EXPECT_EQ(snapshot(folder), before);
+
+    m_prompter.answer(PromptButton::Yes);
+    ASSERT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(recoverQuestions(), 1);
     EXPECT_EQ(playlists(), m_workPlaylists);
 }
 

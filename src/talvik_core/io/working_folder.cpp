@@ -22,8 +22,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cerrno>
+#include <exception>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -379,6 +381,46 @@ QByteArray openFileIdentity(int fd)
     if (fd < 0 || ::fstat(fd, &status) != 0)
         return QByteArray();
     return identityOf(status);
+}
+
+// Runs work on a thread of its own while this thread calls turn every
+// 20 ms until it ends; joined however this ends, and what it throws is
+// thrown here. A system without a thread to spare gets the work on this one.
+void runBeside(const std::function<void()> &work, const std::function<void()> &turn)
+{
+    std::mutex mutex;
+    std::condition_variable finishedChanged;
+    bool finished = false;
+    std::exception_ptr thrown;
+    const auto run = [&] {
+        std::exception_ptr caught;
+        try {
+            work();
+        } catch (...) {
+            caught = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        thrown = caught;
+        finished = true;
+        finishedChanged.notify_all();
+    };
+    {
+        std::jthread worker;
+        try {
+            worker = std::jthread(run);
+        } catch (const std::system_error &failure) {
+            logLine(LogLevel::Warning, "Working on the calling thread: %s", failure.what());
+            run();
+        }
+        std::unique_lock lock(mutex);
+        while (!finishedChanged.wait_for(lock, std::chrono::milliseconds(20), [&] { return finished; })) {
+            lock.unlock();
+            turn();
+            lock.lock();
+        }
+    }
+    if (thrown)
+        std::rethrow_exception(thrown);
 }
 
 // Which save of the contents the file at path holds by the record: the
@@ -867,9 +909,6 @@ bool WorkingFolder::expand(QFile &file, const QString &folder, ProgressTracker *
 
     if (progress)
         progress->pushDefaultStage(0);
-    std::mutex mutex;
-    std::condition_variable finishedChanged;
-    bool finished = false;
     bool expanded = false;
     QString error;
     const auto unpack = [&] {
@@ -880,27 +919,11 @@ bool WorkingFolder::expand(QFile &file, const QString &folder, ProgressTracker *
                     archive.extractAll(folder, &unpackTracker);
         done = archive.close() && done;
         // The archive's errors are kept per thread.
-        const QString text = done ? QString() : FileArchive::lastErrorString();
-        const std::lock_guard lock(mutex);
+        error = done ? QString() : FileArchive::lastErrorString();
         expanded = done;
-        error = text;
-        finished = true;
-        finishedChanged.notify_all();
     };
-    // Joined however this ends. A system without a thread to spare gets the
-    // unpack on this one.
-    std::jthread unpacker;
-    try {
-        unpacker = std::jthread(unpack);
-    } catch (const std::system_error &failure) {
-        logLine(LogLevel::Warning, "Unpacking on the opening thread: %s", failure.what());
-        unpack();
-    }
-
     std::uint64_t reported = 0;
-    std::unique_lock lock(mutex);
-    while (!finishedChanged.wait_for(lock, std::chrono::milliseconds(20), [&] { return finished; })) {
-        lock.unlock();
+    runBeside(unpack, [&] {
         whileUnpacking();
         if (progress) {
             const std::uint64_t done = entries.load(std::memory_order_relaxed);
@@ -911,11 +934,7 @@ bool WorkingFolder::expand(QFile &file, const QString &folder, ProgressTracker *
                 progress->report();
             }
         }
-        lock.lock();
-    }
-    lock.unlock();
-    if (unpacker.joinable())
-        unpacker.join();
+    });
     if (progress)
         progress->popStage();
     if (!expanded && m_lastError.isEmpty())
@@ -940,7 +959,28 @@ bool WorkingFolder::createForProject(const QUuid &uuid, const QString &projectPa
     return true;
 }
 
-std::optional<WorkingFolder::LeftWork> WorkingFolder::examineLeftWork(const QString &path, const QString &folder)
+std::optional<WorkingFolder::LeftWork> WorkingFolder::examineLeftWork(const QString &path, const QString &folder,
+                                                                      ProgressTracker *progress)
+{
+    // The comparison reads every file of the folder: it runs beside this
+    // thread, which lets the windows paint meanwhile. A cancel is seen once
+    // it ends; the caller stops there.
+    std::optional<LeftWork> work;
+    if (progress)
+        progress->pushDefaultStage(0);
+    runBeside([&] { work = examineLeftWorkHere(path, folder); },
+              [&] {
+                  whileUnpacking();
+                  if (progress)
+                      progress->report();
+              });
+    if (progress)
+        progress->popStage();
+    return work;
+}
+
+std::optional<WorkingFolder::LeftWork> WorkingFolder::examineLeftWorkHere(const QString &path,
+                                                                          const QString &folder) const
 {
     const QString manifestName = contentsManifest();
     if (manifestName.isEmpty())
@@ -1072,7 +1112,8 @@ bool WorkingFolder::setAside(const QString &folder, const QString &target)
     return true;
 }
 
-QString WorkingFolder::restorableSetAside(const QString &path, const QString &named)
+QString WorkingFolder::restorableSetAside(const QString &path, const QString &named, ProgressTracker *progress,
+                                          bool &stopped)
 {
     const QFileInfo name(named);
     QDir base(name.path());
@@ -1085,7 +1126,11 @@ QString WorkingFolder::restorableSetAside(const QString &path, const QString &na
         TrialLock trial = tryTrialLock(aside);
         if (!trial.free || !trial.lock)
             continue;
-        const std::optional<LeftWork> work = examineLeftWork(path, aside);
+        const std::optional<LeftWork> work = examineLeftWork(path, aside, progress);
+        if (progress && progress->isCancelled()) {
+            stopped = true;
+            return QString();
+        }
         if (work && work->unreadable == 0 && work->problems.isEmpty()) {
             trial.lock.reset();
             return aside;
@@ -1190,6 +1235,13 @@ int WorkingFolder::open(const QString &path, ProgressTracker *progress)
     }
 }
 
+int WorkingFolder::checkCancelled(const QString &path)
+{
+    m_lastError = tr("Opening %1 was cancelled").arg(path);
+    logLine(LogLevel::Info, "Opening %s was cancelled while its working folder was checked", qUtf8Printable(path));
+    return OpenFailed;
+}
+
 int WorkingFolder::openFrom(const QString &path, const QString &base, ProgressTracker *progress)
 {
     removeComparisonLeftovers(contentsManifest().section(QLatin1Char('/'), 0, 0));
@@ -1234,8 +1286,12 @@ int WorkingFolder::openFrom(const QString &path, const QString &base, ProgressTr
             return OpenFailed;
         }
         if (there == ENOENT) {
+            bool stopped = false;
             if (round == 0) {
-                if (const QString aside = restorableSetAside(path, named); !aside.isEmpty()) {
+                const QString aside = restorableSetAside(path, named, progress, stopped);
+                if (stopped)
+                    return checkCancelled(path);
+                if (!aside.isEmpty()) {
                     if (QDir().rename(aside, named) && syncFolderOf(named)) {
                         logLine(LogLevel::Notice, "%s, set aside, reads again and takes its name back",
                                 qUtf8Printable(aside));
@@ -1243,8 +1299,11 @@ int WorkingFolder::openFrom(const QString &path, const QString &base, ProgressTr
                     }
                 }
             }
-            if (offerUnnamedFolder(path, base, named))
+            if (offerUnnamedFolder(path, base, named, progress, stopped))
                 return Opened;
+            // Before the clean-up, which would take the folder just checked.
+            if (stopped)
+                return checkCancelled(path);
             cleanUp(base);
             if (!createAndLock(folder))
                 return OpenFailed;
@@ -1259,13 +1318,24 @@ int WorkingFolder::openFrom(const QString &path, const QString &base, ProgressTr
             return result;
         // A lock broken from a live instance leaves work under it all the
         // same: it is checked like any other.
-        std::optional<LeftWork> work = examineLeftWork(path, folder);
+        std::optional<LeftWork> work = examineLeftWork(path, folder, progress);
+        // The user's Cancel during the check: the folder stays as it was.
+        if (progress && progress->isCancelled()) {
+            releaseLock();
+            return checkCancelled(path);
+        }
         if (work && work->unreadable != 0)
             return keepOrSetAside(file, folder, named, work->problems.value(0, errnoText(work->unreadable)), progress);
         if (!work && round == 0) {
             // The folder holds nothing the file lacks: a folder set aside
             // for the name that reads again takes its place.
-            if (const QString aside = restorableSetAside(path, named); !aside.isEmpty()) {
+            bool stopped = false;
+            const QString aside = restorableSetAside(path, named, progress, stopped);
+            if (stopped) {
+                releaseLock();
+                return checkCancelled(path);
+            }
+            if (!aside.isEmpty()) {
                 if (isLinkTo(m_nameLink, folder))
                     QFile::remove(m_nameLink);
                 FreeFolder replaced{folder, std::move(m_lock)};
@@ -1292,7 +1362,8 @@ int WorkingFolder::openFrom(const QString &path, const QString &base, ProgressTr
     return OpenFailed;
 }
 
-bool WorkingFolder::offerUnnamedFolder(const QString &path, const QString &base, const QString &named)
+bool WorkingFolder::offerUnnamedFolder(const QString &path, const QString &base, const QString &named,
+                                       ProgressTracker *progress, bool &stopped)
 {
     // Earlier versions named a new document's folder after the document's
     // path only at its close: one that a crash ended after the first save
@@ -1304,7 +1375,11 @@ bool WorkingFolder::offerUnnamedFolder(const QString &path, const QString &base,
     TrialLock trial = tryTrialLock(unnamed);
     if (!trial.free || !trial.lock)
         return false;
-    std::optional<LeftWork> work = examineLeftWork(path, unnamed);
+    std::optional<LeftWork> work = examineLeftWork(path, unnamed, progress);
+    if (progress && progress->isCancelled()) {
+        stopped = true;
+        return false;
+    }
     if (!work)
         return false;
     if (work->unreadable != 0 || !work->problems.isEmpty()) {

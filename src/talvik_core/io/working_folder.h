@@ -224,8 +224,13 @@ private:
         // did not complete and says nothing of the work.
         int unreadable = 0;
     };
-    // What an ended instance saved in the folder, if anything.
-    std::optional<LeftWork> examineLeftWork(const QString &path, const QString &folder);
+    // What an ended instance saved in the folder, if anything. The check
+    // runs on a thread of its own while the calling thread reports its
+    // progress and calls whileUnpacking; when the progress tracker's cancel
+    // came meanwhile, the caller stops.
+    std::optional<LeftWork> examineLeftWork(const QString &path, const QString &folder, ProgressTracker *progress);
+    // The check itself, on the thread that calls it.
+    std::optional<LeftWork> examineLeftWorkHere(const QString &path, const QString &folder) const;
     // save, below its guard against want of memory.
     bool saveTo(const QString &path, ProgressTracker *progress);
     // open, below its resets, in the projects folder base.
@@ -248,7 +253,9 @@ private:
     // A folder of this document's UUID without a path in its name that
     // holds whole work which the file at path does not: left as it is, to
     // be offered (hasLeftWork), and named after the path at the close.
-    bool offerUnnamedFolder(const QString &path, const QString &base, const QString &named);
+    // stopped: the progress tracker's cancel came during the check.
+    bool offerUnnamedFolder(const QString &path, const QString &base, const QString &named, ProgressTracker *progress,
+                            bool &stopped);
     // Says in the log that a folder about to be removed holds work.
     void logUnclaimedWork(const QString &folder);
     // The folder could not be read (cause): asks, and either keeps it as it
@@ -261,7 +268,11 @@ private:
     bool setAside(const QString &folder, const QString &target);
     // A folder set aside for the name that now reads and holds whole work,
     // the latest first; empty when there is none.
-    QString restorableSetAside(const QString &path, const QString &named);
+    // stopped: the progress tracker's cancel came during a check.
+    QString restorableSetAside(const QString &path, const QString &named, ProgressTracker *progress, bool &stopped);
+    // The open of path stops at the user's cancel during a check of a
+    // folder, which stays as it was: OpenFailed.
+    int checkCancelled(const QString &path);
     // The name of the working folder of the file at path: by its real path,
     // so that the file reached through a link to it or to a folder above it
     // finds the same folder.
