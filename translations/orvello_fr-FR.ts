@@ -6928,6 +6928,10 @@ changez le port du serveur de synchronisation dans les Préférences.</translati
 <context>
     <name>WorkingFolder</name>
     <message>
+        <source>Opening %1 was cancelled</source>
+        <translation>L&apos;ouverture de %1 a été annulée</translation>
+    </message>
+    <message>
         <source>Failed to save file: %1</source>
         <translation>Échec de l&apos;enregistrement du fichier : %1</translation>
     </message>

@@ -6918,6 +6918,10 @@ change the port configured for the sync server in Preferences.</source>
 <context>
     <name>WorkingFolder</name>
     <message>
+        <source>Opening %1 was cancelled</source>
+        <translation>%1 を開く操作はキャンセルされました</translation>
+    </message>
+    <message>
         <source>Failed to save file: %1</source>
         <translation>ファイルを保存できませんでした: %1</translation>
     </message>

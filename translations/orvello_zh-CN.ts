@@ -6918,6 +6918,10 @@ change the port configured for the sync server in Preferences.</source>
 <context>
     <name>WorkingFolder</name>
     <message>
+        <source>Opening %1 was cancelled</source>
+        <translation>已取消打开 %1</translation>
+    </message>
+    <message>
         <source>Failed to save file: %1</source>
         <translation>保存文件失败：%1</translation>
     </message>

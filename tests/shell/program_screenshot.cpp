@@ -960,14 +960,14 @@ TEST_F(Program, AHostileControllerOnTheNetworkCannotEndTheProgram)
     ASSERT_FALSE(window.isEmpty());
 
     // The attack: the session flooded and closed mid-frame, the forged
-    // replies sent.
-    const auto attacked = [&] {
-        return sim->acceptedCount() > 0 && sim->floodBytes() > 0 && !sim->isFlooding() && forged >= 15000;
-    };
+    // replies sent. The program opens the controller's session again at
+    // once, and the controller floods each one it gets.
+    const auto attacked = [&] { return sim->floodsClosedMidFrame() > 0 && forged >= 15000; };
     for (int waited = 0; waited < 40000 && !attacked() && program.state() == QProcess::Running; waited += 100)
         QTest::qWait(100);
     EXPECT_TRUE(attacked()) << "sessions " << sim->acceptedCount() << ", flood bytes " << sim->floodBytes()
-                            << ", forged replies " << forged.load();
+                            << ", floods closed mid-frame " << sim->floodsClosedMidFrame() << ", forged replies "
+                            << forged.load();
     // A few more discovery rounds with the flapping controller.
     const int requestsAfter = requests + 2;
     for (int waited = 0; waited < 15000 && requests < requestsAfter && program.state() == QProcess::Running;

@@ -52,6 +52,7 @@
 #include "talvik_widgets/input/segmented_control.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include <QAction>
@@ -103,6 +104,29 @@ void keepScreen(const QString &name)
     const QString folder = OrvelloTest::screenshotDirectory();
     QDir().mkpath(folder);
     EXPECT_TRUE(screen.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+}
+
+// Opens one modal window through `open` and hands it to `look` once the
+// window manager has framed it inside the screen; the window is closed
+// after, whatever `look` found, and no other modal window may come.
+void lookAtTheModalOpenedBy(const std::function<void()> &open, const std::function<void(QWidget *)> &look)
+{
+    OrvelloTest::ModalDriver driver;
+    bool seen = false;
+    driver.then([&](QWidget *modal) {
+        const auto closeIt = qScopeGuard([box = QPointer<QWidget>(modal)] {
+            if (box && box->isVisible())
+                OrvelloTest::ModalDriver::reject()(box);
+        });
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+        EXPECT_TRUE(OrvelloTest::waitUntil([&] { return framedInsideTheScreen(modal); }, 10000)) << describe(modal);
+        look(modal);
+        seen = true;
+    });
+    open();
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return driver.pending() == 0u && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(QLatin1Char('\n')).toStdString();
 }
 
 // The controls of the window that a user reaches with the pointer: whole on
@@ -350,23 +374,10 @@ TEST_F(UnderAWindowManager, TheHelpWindowOpensWithItsTitleBarOnTheScreen)
 // The about box, modal over the same window.
 TEST_F(UnderAWindowManager, TheAboutBoxOpensWithItsTitleBarOnTheScreen)
 {
-    OrvelloTest::ModalDriver driver;
-    bool seen = false;
-    driver.then([&seen](QWidget *modal) {
-        const auto closeIt = qScopeGuard([box = QPointer<QWidget>(modal)] {
-            if (box && box->isVisible())
-                box->close();
-        });
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
-        EXPECT_TRUE(OrvelloTest::waitUntil([&] { return framedInsideTheScreen(modal); }, 10000)) << describe(modal);
-        keepScreen(QStringLiteral("about_box_under_a_window_manager"));
-        seen = true;
-    });
     QAction *about = app().action(TalvikApp::AboutAction);
     ASSERT_NE(about, nullptr);
-    about->trigger();
-    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return driver.pending() == 0u && !QApplication::activeModalWidget(); }));
-    EXPECT_TRUE(seen);
+    lookAtTheModalOpenedBy([about] { about->trigger(); },
+                           [](QWidget *) { keepScreen(QStringLiteral("about_box_under_a_window_manager")); });
 }
 
 // The Calendar Locale dialog, asked for from the menu in each language the
@@ -382,40 +393,31 @@ TEST_F(UnderAWindowManager, TheCalendarLocaleDialogFitsTheScreenInEveryLanguage)
         SCOPED_TRACE(language);
         app().setLanguage(qstrcmp(language, "en") == 0 ? QString() : QString::fromLatin1(language));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        OrvelloTest::ModalDriver driver;
-        bool seen = false;
-        driver.then([&](QWidget *modal) {
-            const auto closeIt = qScopeGuard([dialog = QPointer<QWidget>(modal)] {
-                if (dialog && dialog->isVisible())
-                    static_cast<QDialog *>(dialog.data())->reject();
-            });
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
-            EXPECT_TRUE(OrvelloTest::waitUntil([&] { return framedInsideTheScreen(modal); }, 10000)) << describe(modal);
-            const QSize frame = modal->frameGeometry().size() - modal->size();
-            EXPECT_LE(modal->minimumSizeHint().width() + frame.width(), modal->screen()->availableGeometry().width());
-            const QStringList off = controlsOffTheScreen(modal);
-            EXPECT_TRUE(off.isEmpty()) << off.join(QLatin1Char('\n')).toStdString();
-            keepScreen(QStringLiteral("calendar_locale_dialog_%1").arg(QString::fromLatin1(language)));
-            // The zone's list, opened by its arrow, shows the longest names
-            // whole, on the screen.
-            auto *zones = modal->findChild<QComboBox *>(QStringLiteral("timeZoneEdit"));
-            ASSERT_NE(zones, nullptr);
-            QTest::mouseClick(zones, Qt::LeftButton, Qt::NoModifier, QPoint(zones->width() - 8, zones->height() / 2));
-            QAbstractItemView *list = zones->view();
-            EXPECT_TRUE(OrvelloTest::waitUntil([&] { return list->isVisible(); }));
-            EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0));
-            EXPECT_TRUE(modal->screen()->availableGeometry().contains(
-                QRect(list->window()->mapToGlobal(QPoint(0, 0)), list->window()->size())));
-            keepScreen(QStringLiteral("calendar_locale_zones_%1").arg(QString::fromLatin1(language)));
-            zones->hidePopup();
-            seen = true;
-        });
         QAction *action = OrvelloGui::instance()->calendarLocaleAction();
         ASSERT_TRUE(action->isEnabled());
-        action->trigger();
-        EXPECT_TRUE(
-            OrvelloTest::waitUntil([&] { return driver.pending() == 0u && !QApplication::activeModalWidget(); }));
-        EXPECT_TRUE(seen);
+        lookAtTheModalOpenedBy(
+            [action] { action->trigger(); },
+            [&](QWidget *modal) {
+                const QSize frame = modal->frameGeometry().size() - modal->size();
+                EXPECT_LE(modal->minimumSizeHint().width() + frame.width(),
+                          modal->screen()->availableGeometry().width());
+                const QStringList off = controlsOffTheScreen(modal);
+                EXPECT_TRUE(off.isEmpty()) << off.join(QLatin1Char('\n')).toStdString();
+                keepScreen(QStringLiteral("calendar_locale_dialog_%1").arg(QString::fromLatin1(language)));
+                // The zone's list, opened by its arrow, shows the longest names
+                // whole, on the screen.
+                auto *zones = modal->findChild<QComboBox *>(QStringLiteral("timeZoneEdit"));
+                ASSERT_NE(zones, nullptr);
+                QTest::mouseClick(zones, Qt::LeftButton, Qt::NoModifier,
+                                  QPoint(zones->width() - 8, zones->height() / 2));
+                QAbstractItemView *list = zones->view();
+                EXPECT_TRUE(OrvelloTest::waitUntil([&] { return list->isVisible(); }));
+                EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0));
+                EXPECT_TRUE(modal->screen()->availableGeometry().contains(
+                    QRect(list->window()->mapToGlobal(QPoint(0, 0)), list->window()->size())));
+                keepScreen(QStringLiteral("calendar_locale_zones_%1").arg(QString::fromLatin1(language)));
+                zones->hidePopup();
+            });
     }
 }
 
@@ -435,8 +437,8 @@ TEST_F(UnderAWindowManager, TheEventAndPlaylistEditorsOpenOverTheirWindowFramedO
     ScheduleColumnView *view = shown.view;
     const auto centreOfEvent = [&shown] { return shown.centre(); };
     const QRect screen = window->screen()->availableGeometry();
+    // Framed on the screen (once it has grown, for the event editor).
     const auto checkPlaced = [&](QWidget *modal, const QString &name) {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
         EXPECT_TRUE(OrvelloTest::waitUntil([&] { return framedInsideTheScreen(modal); }, 10000)) << describe(modal);
         const QRect frame = modal->frameGeometry();
         EXPECT_NE(frame.topLeft(), screen.topLeft()) << "at the screen's corner: " << describe(modal);
@@ -456,56 +458,41 @@ TEST_F(UnderAWindowManager, TheEventAndPlaylistEditorsOpenOverTheirWindowFramedO
         schedule->setDate(day);
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round == 0 ? "first" : "second");
-            OrvelloTest::ModalDriver driver;
-            bool seen = false;
-            driver.then([&](QWidget *modal) {
-                const auto closeIt = qScopeGuard([dialog = QPointer<QWidget>(modal)] {
-                    if (dialog && dialog->isVisible())
-                        static_cast<QDialog *>(dialog.data())->reject();
-                });
-
-                // A weekly event's panel asks for more than the default
-                // height: the editor takes what the screen has rather than
-                // scroll beside empty screen, and its whole frame stays on
-                // the screen.
-                EXPECT_TRUE(OrvelloTest::waitUntil(
-                    [&] { return modal->height() > UndoDialog::defaultGeometry().height() + 150; }, 10000))
-                    << describe(modal);
-                EXPECT_TRUE(OrvelloTest::waitUntil([&] { return framedInsideTheScreen(modal); }, 10000))
-                    << describe(modal);
-                checkPlaced(modal, QStringLiteral("event_editor_under_a_window_manager_%1_%2")
-                                       .arg(QString::fromLatin1(language))
-                                       .arg(round + 1));
-                seen = true;
-            });
             const std::optional<QPoint> at = centreOfEvent();
             ASSERT_TRUE(at) << "the event is not shown";
-            QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, *at);
-            EXPECT_TRUE(
-                OrvelloTest::waitUntil([&] { return driver.pending() == 0u && !QApplication::activeModalWidget(); }));
-            EXPECT_TRUE(seen);
-            EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(QLatin1Char('\n')).toStdString();
+            lookAtTheModalOpenedBy(
+                [&] { QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, *at); },
+                [&](QWidget *modal) {
+                    // A weekly event's panel asks for more than the default
+                    // height: the editor takes what the screen has rather than
+                    // scroll beside empty screen, and its whole frame stays on
+                    // the screen.
+                    EXPECT_TRUE(OrvelloTest::waitUntil(
+                        [&] { return modal->height() > UndoDialog::defaultGeometry().height() + 150; }, 10000))
+                        << describe(modal);
+                    // Reopened at the size the last one left, in another
+                    // language too: its panel still shows each control whole.
+                    auto *editor = modal->findChild<ScheduleItemEditor *>();
+                    ASSERT_NE(editor, nullptr);
+                    OrvelloTest::waitUntil([&] { return cutInThePanel(editor).isEmpty(); }, 3000);
+                    const QStringList cut = cutInThePanel(editor);
+                    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+                    modal->repaint();
+                    checkPlaced(modal, QStringLiteral("event_editor_under_a_window_manager_%1_%2")
+                                           .arg(QString::fromLatin1(language))
+                                           .arg(round + 1));
+                });
         }
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round == 0 ? "first playlist editor" : "second playlist editor");
-            OrvelloTest::ModalDriver driver;
-            bool seen = false;
-            driver.then([&](QWidget *modal) {
-                const auto closeIt = qScopeGuard([dialog = QPointer<QWidget>(modal)] {
-                    if (dialog && dialog->isVisible())
-                        static_cast<QDialog *>(dialog.data())->reject();
-                });
-                checkPlaced(modal, QStringLiteral("playlist_editor_under_a_window_manager_%1_%2")
-                                       .arg(QString::fromLatin1(language))
-                                       .arg(round + 1));
-                seen = true;
-            });
             const auto event = Archive::getConstObject<Scheduling::Event>(shown.eventId);
             ASSERT_TRUE(event);
-            schedule->editPlaylist(quint32(event->getDataObjectId()));
-            EXPECT_TRUE(
-                OrvelloTest::waitUntil([&] { return driver.pending() == 0u && !QApplication::activeModalWidget(); }));
-            EXPECT_TRUE(seen);
+            lookAtTheModalOpenedBy([&] { schedule->editPlaylist(quint32(event->getDataObjectId())); },
+                                   [&](QWidget *modal) {
+                                       checkPlaced(modal, QStringLiteral("playlist_editor_under_a_window_manager_%1_%2")
+                                                              .arg(QString::fromLatin1(language))
+                                                              .arg(round + 1));
+                                   });
         }
     }
 }
@@ -590,38 +577,30 @@ TEST_F(UnderAWindowManager, EachPlaylistEditorOpensOverItsWindowWithItsTitleBarO
 
     for (int opening = 1; opening <= 3; ++opening) {
         SCOPED_TRACE(testing::Message() << "opening " << opening);
-        OrvelloTest::ModalDriver driver;
-        bool seen = false;
-        driver.then([&](QWidget *modal) {
-            const auto closeIt = qScopeGuard([box = QPointer<QWidget>(modal)] {
-                if (box && box->isVisible())
-                    OrvelloTest::ModalDriver::reject()(box);
-            });
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
-            EXPECT_TRUE(OrvelloTest::waitUntil([&] { return framedInsideTheScreen(modal); }, 10000)) << describe(modal);
+        const auto lookAtTheEditor = [&](QWidget *modal) {
             // Over the window it belongs to: centred on it, where it fits.
             const QPoint offset = modal->frameGeometry().center() - window->frameGeometry().center();
             EXPECT_LE(offset.manhattanLength(), 40) << describe(modal) << "; its window " << describe(window);
             keepScreen(QStringLiteral("playlist_editor_%1_under_a_window_manager").arg(opening));
-            seen = true;
-        });
+        };
         if (opening == 1) {
             gui.tabBar(window)->selectTab(controllersViewKind);
             QCoreApplication::processEvents();
             ASSERT_FALSE(schedule->isVisible());
-            QCoreApplication::postEvent(QCoreApplication::instance(),
-                                        new ObjectEditRequestEvent(Kiv::Playlist::arrayId, playlistId));
+            lookAtTheModalOpenedBy(
+                [&] {
+                    QCoreApplication::postEvent(QCoreApplication::instance(),
+                                                new ObjectEditRequestEvent(Kiv::Playlist::arrayId, playlistId));
+                },
+                lookAtTheEditor);
         } else {
             gui.tabBar(window)->selectTab(scheduleViewKind);
             QCoreApplication::processEvents();
             const QModelIndex shown = list->model()->index(0, 0);
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(shown).center());
             ASSERT_TRUE(list->selectionModel()->isSelected(shown));
-            QTest::keyClick(list, Qt::Key_Return);
+            lookAtTheModalOpenedBy([&] { QTest::keyClick(list, Qt::Key_Return); }, lookAtTheEditor);
         }
-        EXPECT_TRUE(
-            OrvelloTest::waitUntil([&] { return driver.pending() == 0u && !QApplication::activeModalWidget(); }));
-        EXPECT_TRUE(seen);
     }
 }
 
@@ -643,25 +622,16 @@ TEST_F(UnderAWindowManager, AnEventEditorAskedForFromAnotherPageOpensOverTheWind
     ASSERT_FALSE(schedule->isVisible());
     for (int opening = 1; opening <= 2; ++opening) {
         SCOPED_TRACE(testing::Message() << "opening " << opening);
-        OrvelloTest::ModalDriver driver;
-        bool seen = false;
-        driver.then([&](QWidget *modal) {
-            const auto closeIt = qScopeGuard([box = QPointer<QWidget>(modal)] {
-                if (box && box->isVisible())
-                    OrvelloTest::ModalDriver::reject()(box);
+        lookAtTheModalOpenedBy(
+            [eventId] {
+                QCoreApplication::postEvent(QCoreApplication::instance(),
+                                            new ObjectEditRequestEvent(Scheduling::Event::arrayId, eventId));
+            },
+            [&](QWidget *modal) {
+                const QPoint offset = modal->frameGeometry().center() - window->frameGeometry().center();
+                EXPECT_LE(offset.manhattanLength(), 40) << describe(modal) << "; its window " << describe(window);
+                keepScreen(QStringLiteral("event_editor_from_another_page_%1").arg(opening));
             });
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
-            EXPECT_TRUE(OrvelloTest::waitUntil([&] { return framedInsideTheScreen(modal); }, 10000)) << describe(modal);
-            const QPoint offset = modal->frameGeometry().center() - window->frameGeometry().center();
-            EXPECT_LE(offset.manhattanLength(), 40) << describe(modal) << "; its window " << describe(window);
-            keepScreen(QStringLiteral("event_editor_from_another_page_%1").arg(opening));
-            seen = true;
-        });
-        QCoreApplication::postEvent(QCoreApplication::instance(),
-                                    new ObjectEditRequestEvent(Scheduling::Event::arrayId, eventId));
-        EXPECT_TRUE(
-            OrvelloTest::waitUntil([&] { return driver.pending() == 0u && !QApplication::activeModalWidget(); }));
-        EXPECT_TRUE(seen);
     }
 }
 
@@ -692,33 +662,22 @@ TEST_F(UnderAWindowManager, EveryEventEditorControlShowsWholeInsideItsPanelInEve
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         forget();
         schedule->setDate(day);
-        OrvelloTest::ModalDriver driver;
-        bool seen = false;
-        driver.then([&](QWidget *modal) {
-            const auto closeIt = qScopeGuard([dialog = QPointer<QWidget>(modal)] {
-                if (dialog && dialog->isVisible())
-                    static_cast<QDialog *>(dialog.data())->reject();
-            });
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
-            EXPECT_TRUE(OrvelloTest::waitUntil([&] { return framedInsideTheScreen(modal); }, 10000)) << describe(modal);
-            auto *editor = modal->findChild<ScheduleItemEditor *>();
-            ASSERT_NE(editor, nullptr);
-            ASSERT_NE(editor->findChild<QComboBox *>(QStringLiteral("recurrenceTypeEdit")), nullptr);
-            OrvelloTest::waitUntil([&] { return cutInThePanel(editor).isEmpty(); }, 3000);
-            const QStringList cut = cutInThePanel(editor);
-            EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
-            // What the checks saw, painted before the screen is read.
-            modal->repaint();
-            keepScreen(QStringLiteral("event_editor_fit_%1_%2").arg(QString::fromLatin1(language)).arg(screenWidth));
-            seen = true;
-        });
         const std::optional<QPoint> at = centreOfEvent();
         ASSERT_TRUE(at) << "the event is not shown";
-        QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, *at);
-        EXPECT_TRUE(
-            OrvelloTest::waitUntil([&] { return driver.pending() == 0u && !QApplication::activeModalWidget(); }));
-        EXPECT_TRUE(seen);
-        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(QLatin1Char('\n')).toStdString();
+        lookAtTheModalOpenedBy(
+            [&] { QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, *at); },
+            [&](QWidget *modal) {
+                auto *editor = modal->findChild<ScheduleItemEditor *>();
+                ASSERT_NE(editor, nullptr);
+                ASSERT_NE(editor->findChild<QComboBox *>(QStringLiteral("recurrenceTypeEdit")), nullptr);
+                OrvelloTest::waitUntil([&] { return cutInThePanel(editor).isEmpty(); }, 3000);
+                const QStringList cut = cutInThePanel(editor);
+                EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+                // What the checks saw, painted before the screen is read.
+                modal->repaint();
+                keepScreen(
+                    QStringLiteral("event_editor_fit_%1_%2").arg(QString::fromLatin1(language)).arg(screenWidth));
+            });
     }
 }
 

@@ -259,6 +259,7 @@ void SimController::startFlood(QTcpSocket *socket)
                 socket->write(hostile.floodFrame.first(std::max<qsizetype>(1, hostile.floodFrame.size() / 2)));
                 socket->flush();
                 socket->close();
+                ++m_floodsClosedMidFrame;
             }
             return;
         }

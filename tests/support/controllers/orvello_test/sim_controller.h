@@ -134,6 +134,8 @@ public:
     int nodeInfoAnswers() const { return m_nodeInfoAnswers; }
     qint64 floodBytes() const { return m_floodBytes; }
     bool isFlooding() const { return m_flooding > 0; }
+    // Floods that ran their time and ended with the close mid-frame.
+    int floodsClosedMidFrame() const { return m_floodsClosedMidFrame; }
     // The sub-commands of the SYNC_CONTROL frames received, in order.
     std::vector<int> syncCommands() const;
     // Fetch: the manifest paths fetched completely, in order, and whether a
@@ -203,6 +205,7 @@ private:
     std::size_t m_nextType = 0;
     qint64 m_floodBytes = 0;
     int m_flooding = 0;
+    int m_floodsClosedMidFrame = 0;
     struct Fetch;
     Fetch *m_fetch = nullptr;
     QStringList m_fetched;
