@@ -76,7 +76,8 @@ std::map<QString, QByteArray> snapshot(const QString &folder)
         OrvelloTest::ScriptedPrompter prompter;
         if (arguments.value(1) == QLatin1String("set-aside"))
             prompter.answer(PromptButton::Yes);
-        app().openProjectFile(arguments.value(0));
+        // What the open came to is read from the folder and the prompts below.
+        static_cast<void>(app().openProjectFile(arguments.value(0)));
         QFile out(arguments.value(2));
         if (!out.open(QIODevice::WriteOnly))
             return 2;
@@ -123,21 +124,24 @@ protected:
         const QString folder = app().project()->workingFolder();
         // Beside the folder, on its file system, where no clean-up looks.
         const QString largeAside = QFileInfo(folder).absolutePath() + QStringLiteral("/large-aside.bin");
-        if (!large.isEmpty())
+        if (!large.isEmpty()) {
             EXPECT_TRUE(writeLargeFile(folder + QLatin1Char('/') + large, size));
+        }
         EXPECT_NE(addEventPlayingANewPlaylist(), Archive::archive_exception::noId);
         m_workPlaylists = playlists();
         Archive::saveDatabase(uint32_t(app().project()->getDatabaseId()), 0);
-        if (!large.isEmpty())
+        if (!large.isEmpty()) {
             EXPECT_TRUE(QFile::rename(folder + QLatin1Char('/') + large, largeAside));
+        }
         const QString copy = m_temp.filePath(QStringLiteral("left-copy"));
         FileUtils::removePath(copy);
         EXPECT_TRUE(FileUtils::copyPath(folder, copy));
         closeLocation();
         EXPECT_TRUE(FileUtils::removePath(folder));
         EXPECT_TRUE(FileUtils::copyPath(copy, folder));
-        if (!large.isEmpty())
+        if (!large.isEmpty()) {
             EXPECT_TRUE(QFile::rename(largeAside, folder + QLatin1Char('/') + large));
+        }
         QFile::remove(folder + QStringLiteral("/.lock"));
         m_prompter.clear();
         return folder;
@@ -426,11 +430,11 @@ TEST_F(LeftWork, AReadThatFailsAnywhereInTheOpenKeepsTheWorkForTheNextOpen)
         bool allocation;
     };
     std::vector<Fault> faults;
-    for (const QString name :
+    for (const QString &name :
          {QStringLiteral(".opened"), QStringLiteral(".lock"), QStringLiteral(".kiv_saved"),
           QStringLiteral(".kiv_project"), QStringLiteral("playlist.vesk"), QStringLiteral("object_folder.vesk"),
           QStringLiteral("panorama.vesk"), QFileInfo(m_path).fileName()}) {
-        for (const QString code : {QStringLiteral("EMFILE"), QStringLiteral("EIO"), QStringLiteral("ENOMEM")})
+        for (const QString &code : {QStringLiteral("EMFILE"), QStringLiteral("EIO"), QStringLiteral("ENOMEM")})
             faults.push_back({name, code, false});
         if (allocationFaults && name != QLatin1String(".lock"))
             faults.push_back({name, QString(), true});

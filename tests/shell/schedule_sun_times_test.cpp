@@ -37,27 +37,13 @@ namespace {
 // A daily event from sunset for two hours, playing a new playlist.
 quint32 addSunsetEvent(const QDate &date)
 {
-    Kiv::MediaMetaDataSource *metaData = EditCommands::mediaMetaDataSource();
-    if (metaData == nullptr)
-        return Archive::noObjectId;
-    auto *create = new CreatePlaylistCommand(*metaData);
-    UndoController::instance()->push(create);
-    if (create->playlistId() < 0)
-        return Archive::noObjectId;
-    quint32 eventId = Archive::noObjectId;
-    const int database = Archive::getCurrentDatabaseId();
-    Archive::EditTransaction transaction(database);
-    auto event = std::make_shared<Scheduling::Event>();
-    Scheduling::Extent extent;
-    extent.setStartDate(date);
-    extent.setStartAstro(Scheduling::AstroTime{Scheduling::AstroEventKind::Sunset, 0});
-    extent.setDuration(7200);
-    event->setExtent(extent);
-    event->setRecurrenceRule(Scheduling::RecurrenceRule::makeDaily(1));
-    event->setDataObjectId(create->playlistId());
-    Archive::addObject(Scheduling::Event::arrayId, eventId, Archive::ObjectPtr(event), database);
-    transaction.commit();
-    return eventId;
+    return addEventPlayingANewPlaylist(date, QTime(20, 0), [](Scheduling::Event &event) {
+        Scheduling::Extent extent = event.getExtent();
+        extent.setStartAstro(Scheduling::AstroTime{Scheduling::AstroEventKind::Sunset, 0});
+        extent.setDuration(7200);
+        event.setExtent(extent);
+        event.setRecurrenceRule(Scheduling::RecurrenceRule::makeDaily(1));
+    });
 }
 
 QStringList problemsOf(quint32 eventId)

@@ -136,6 +136,11 @@ bool saveNewLocation(OrvelloTest::ScriptedPrompter &prompter, const QString &pat
 
 quint32 addEventPlayingANewPlaylist(QDate date, QTime start)
 {
+    return addEventPlayingANewPlaylist(date, start, [](Scheduling::Event &) {});
+}
+
+quint32 addEventPlayingANewPlaylist(QDate date, QTime start, const std::function<void(Scheduling::Event &)> &shape)
+{
     Kiv::MediaMetaDataSource *metaData = EditCommands::mediaMetaDataSource();
     if (metaData == nullptr)
         return Archive::noObjectId;
@@ -153,6 +158,7 @@ quint32 addEventPlayingANewPlaylist(QDate date, QTime start)
     extent.setDuration(3600);
     event->setExtent(extent);
     event->setDataObjectId(create->playlistId());
+    shape(*event);
     Archive::addObject(Scheduling::Event::arrayId, eventId, Archive::ObjectPtr(event), database);
     transaction.commit();
     return eventId;

@@ -14,6 +14,12 @@
 #include <QTime>
 #include <QtGlobal>
 
+#include <functional>
+
+namespace Scheduling {
+class Event;
+}
+
 namespace ShellTest {
 
 inline OrvelloApp &app()
@@ -42,6 +48,9 @@ bool saveNewLocation(OrvelloTest::ScriptedPrompter &prompter, const QString &pat
 // plays it, at 20:00 on 15 June 2026 unless told otherwise: the event's id,
 // or Archive's no-object id when either could not be made.
 quint32 addEventPlayingANewPlaylist(QDate date = QDate(2026, 6, 15), QTime start = QTime(20, 0));
+// The same with the event as `shape` makes it from there (its times,
+// recurrence, exceptions) before it is added.
+quint32 addEventPlayingANewPlaylist(QDate date, QTime start, const std::function<void(Scheduling::Event &)> &shape);
 
 // A project file of revision 1 that holds one controller, serial "0301";
 // true when it was written.

@@ -162,30 +162,12 @@ QStringList controlsOffTheScreen(const QWidget *window)
 // playlist: the editor shows every one of its controls for it.
 quint32 addWeeklyEvent(const QDate &date)
 {
-    Kiv::MediaMetaDataSource *metaData = EditCommands::mediaMetaDataSource();
-    if (metaData == nullptr)
-        return Archive::noObjectId;
-    auto *create = new CreatePlaylistCommand(*metaData);
-    UndoController::instance()->push(create);
-    if (create->playlistId() < 0)
-        return Archive::noObjectId;
-    quint32 eventId = Archive::noObjectId;
-    const int database = Archive::getCurrentDatabaseId();
-    Archive::EditTransaction transaction(database);
-    auto event = std::make_shared<Scheduling::Event>();
-    Scheduling::Extent extent;
-    extent.setStartDate(date);
-    extent.setStartTime(QTime(12, 0));
-    extent.setDuration(3600);
-    event->setExtent(extent);
-    event->setRecurrenceRule(Scheduling::RecurrenceRule::makeWeekly(0x15));
-    event->setRecurrenceEnd(Scheduling::RecurrenceEnd::makeDate(date.addMonths(3)));
-    event->addException(Scheduling::DateRange(date.addDays(7), date.addDays(7)));
-    event->addException(Scheduling::DateRange(date.addDays(14), date.addDays(14)));
-    event->setDataObjectId(create->playlistId());
-    Archive::addObject(Scheduling::Event::arrayId, eventId, Archive::ObjectPtr(event), database);
-    transaction.commit();
-    return eventId;
+    return addEventPlayingANewPlaylist(date, QTime(12, 0), [&date](Scheduling::Event &event) {
+        event.setRecurrenceRule(Scheduling::RecurrenceRule::makeWeekly(0x15));
+        event.setRecurrenceEnd(Scheduling::RecurrenceEnd::makeDate(date.addMonths(3)));
+        event.addException(Scheduling::DateRange(date.addDays(7), date.addDays(7)));
+        event.addException(Scheduling::DateRange(date.addDays(14), date.addDays(14)));
+    });
 }
 
 // What of the event editor's panel a user cannot read or reach: a control
