@@ -1,7 +1,6 @@
 // The node controller against simulated controllers: discovered ones in a
 // network namespace of the test's own, direct ones on their own loopback
 // addresses.
-#include "controller_network/discovery/discovery_responder.h"
 #include "controller_network/devices/device_model_tables.h"
 #include "controller_network/messages/catalogue_messages.h"
 #include "controller_network/messages/further_messages.h"
@@ -15,6 +14,7 @@
 #include "orvello_test/forged_discovery.h"
 #include "orvello_test/log_capture.h"
 #include "orvello_test/netns.h"
+#include "orvello_test/serving_responder.h"
 #include "orvello_test/sim_controller.h"
 #include "orvello_test/sim_frames.h"
 #include "orvello_test/wait_until.h"
@@ -32,6 +32,7 @@ using Forvane::NodeKey;
 using MessageBytes::Golden;
 using OrvelloTest::NetnsPair;
 using OrvelloTest::NetnsScope;
+using OrvelloTest::ServingResponder;
 using OrvelloTest::SimController;
 using OrvelloTest::SimOptions;
 using OrvelloTest::waitUntil;
@@ -1100,8 +1101,6 @@ protected:
         sim = std::make_unique<SimController>(options);
         ASSERT_TRUE(sim->listen(address, port));
         ASSERT_TRUE(sim->listenDatagrams(address, sim->port(), QHostAddress(QStringLiteral("239.192.38.8"))));
-        ASSERT_TRUE(responder.init(address.toIPv4Address()));
-        responder.setSubnet(QHostAddress(QStringLiteral("10.213.0.0")).toIPv4Address(), 0xFFFFFF00u);
         const QString text = QStringLiteral("(type=%6),(serial=%1),(version=%2),(subnet=%3),(port=%4),"
                                             "(multicastKey=%5)")
                                  .arg(options.serial, version)
@@ -1110,17 +1109,12 @@ protected:
                                  .arg(options.multicastKey)
                                  .arg(model) +
                              extraKeys;
-        ASSERT_TRUE(responder.setReplyText(text.toUtf8()));
-        serving = std::thread([this] { responder.serve(); });
+        responder =
+            std::make_unique<ServingResponder>(QString(), address.toIPv4Address(), text.toUtf8(),
+                                               QHostAddress(QStringLiteral("10.213.0.0")).toIPv4Address(), 0xFFFFFF00u);
+        ASSERT_TRUE(responder->isServing());
     }
-    void stopResponder()
-    {
-        if (!serving.joinable())
-            return;
-        shutdown(responder.socket(), SHUT_RDWR);
-        serving.join();
-        responder.close();
-    }
+    void stopResponder() { responder.reset(); }
     QString groupsOnVethA() const
     {
         QProcess ip;
@@ -1146,8 +1140,7 @@ protected:
     std::unique_ptr<NodeController> controller;
     Signals events;
     std::unique_ptr<SimController> sim;
-    DiscoveryResponder responder;
-    std::thread serving;
+    std::unique_ptr<ServingResponder> responder;
 };
 
 TEST_F(DiscoveredControllers, FoundConnectedKeptAndLost)

@@ -1,11 +1,11 @@
 // Discovery between two network namespaces of the test's own: the requester
 // in A on veth-a, the responders in B on veth-b.
 #include "controller_network/discovery/discovery_controller.h"
-#include "controller_network/discovery/discovery_responder.h"
 #include "controller_network/discovery/network_interface_monitor.h"
 #include "net/network_interfaces.h"
 
 #include "orvello_test/netns.h"
+#include "orvello_test/serving_responder.h"
 #include "orvello_test/wait_until.h"
 
 #include <QProcess>
@@ -16,7 +16,6 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
-#include <thread>
 #include <vector>
 
 using OrvelloTest::NetnsPair;
@@ -31,28 +30,13 @@ quint32 ipv4(const char *text)
 }
 
 // A responder serving on its own thread in namespace B until destroyed.
-class ServingResponder
+struct ServingResponder : OrvelloTest::ServingResponder
 {
-public:
     ServingResponder(const NetnsPair &pair, const QByteArray &text, quint32 subnet, quint32 mask)
+        : OrvelloTest::ServingResponder(pair.nameB(), ipv4(NetnsPair::kAddressB), text, subnet, mask)
     {
-        NetnsScope inB(pair.nameB());
-        EXPECT_TRUE(inB.isEntered());
-        EXPECT_TRUE(m_responder.init(ipv4(NetnsPair::kAddressB)));
-        m_responder.setSubnet(subnet, mask);
-        EXPECT_TRUE(m_responder.setReplyText(text));
-        m_thread = std::thread([this] { m_responder.serve(); });
+        EXPECT_TRUE(isServing());
     }
-    ~ServingResponder()
-    {
-        // Wakes the blocked receive, which then ends the serving.
-        shutdown(m_responder.socket(), SHUT_RDWR);
-        m_thread.join();
-    }
-
-private:
-    DiscoveryResponder m_responder;
-    std::thread m_thread;
 };
 
 struct Reply

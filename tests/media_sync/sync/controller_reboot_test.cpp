@@ -11,7 +11,6 @@
 #include "../build/build_location.h"
 #include "application_framework/settings/preferences.h"
 #include "controller_network/devices/device_model_tables.h"
-#include "controller_network/discovery/discovery_responder.h"
 #include "controller_network/messages/session_messages.h"
 #include "controller_network/node_controller.h"
 #include "talvik_core/core/clock.h"
@@ -19,6 +18,7 @@
 #include "orvello_test/netns.h"
 #include "orvello_test/run_tool.h"
 #include "orvello_test/scripted_prompter.h"
+#include "orvello_test/serving_responder.h"
 #include "orvello_test/settings_scope.h"
 #include "orvello_test/sim_controller.h"
 #include "orvello_test/temp_dir.h"
@@ -30,12 +30,9 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <thread>
 
 using Forvane::NodeKey;
 using OrvelloTest::NetnsPair;
@@ -169,23 +166,16 @@ protected:
         genuine = std::make_unique<SimController>(options);
         ASSERT_TRUE(genuine->listen(address, port));
         ASSERT_TRUE(genuine->listenDatagrams(address, genuine->port(), QHostAddress(QStringLiteral("239.192.38.8"))));
-        ASSERT_TRUE(responder.init(address.toIPv4Address()));
-        responder.setSubnet(QHostAddress(QStringLiteral("10.213.0.0")).toIPv4Address(), 0xFFFFFF00u);
         const QString text = QStringLiteral("(type=KMQ),(serial=0001),(version=2.16.4),(subnet=24),(port=%1),"
                                             "(multicastKey=%2)")
                                  .arg(genuine->port())
                                  .arg(options.multicastKey);
-        ASSERT_TRUE(responder.setReplyText(text.toUtf8()));
-        serving = std::thread([this] { responder.serve(); });
+        responder = std::make_unique<OrvelloTest::ServingResponder>(
+            QString(), address.toIPv4Address(), text.toUtf8(),
+            QHostAddress(QStringLiteral("10.213.0.0")).toIPv4Address(), 0xFFFFFF00u);
+        ASSERT_TRUE(responder->isServing());
     }
-    void stopResponder()
-    {
-        if (!serving.joinable())
-            return;
-        shutdown(responder.socket(), SHUT_RDWR);
-        serving.join();
-        responder.close();
-    }
+    void stopResponder() { responder.reset(); }
     QStringList admitted() const
     {
         QStringList texts;
@@ -225,8 +215,7 @@ protected:
     std::unique_ptr<SimController> genuine;
     std::unique_ptr<SimController> forger;
     std::unique_ptr<OrvelloTest::DiscoveryClaimer> claimer;
-    DiscoveryResponder responder;
-    std::thread serving;
+    std::unique_ptr<OrvelloTest::ServingResponder> responder;
 };
 
 // The claimer's fetch is closed at accept and it gets no session, no login
