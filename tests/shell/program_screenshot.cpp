@@ -1226,7 +1226,26 @@ bool titleMarksModified(const QString &window, bool expected)
 // The recovery tests take an autosave each (5 s after the change): a run of
 // their own.
 class ProgramRecovery : public Program
-{};
+{
+protected:
+    // Starts the location at the path (its main window matched by the
+    // pattern), adds a panorama, waits for the autosave and kills the
+    // program: the database of the work it left in its working folder.
+    void leaveAutosavedWork(Starts &starts, const QString &path, const QString &mainWindow, QString *database)
+    {
+        QProcess &first = starts.start({path});
+        const QString window = waitForWindow(mainWindow);
+        ASSERT_FALSE(window.isEmpty());
+        const QString folder = workingFolderOf(starts);
+        ASSERT_FALSE(folder.isEmpty());
+        *database = folder + QStringLiteral("/archive.dreb");
+        const QDateTime opened = headerTime(*database);
+        ASSERT_FALSE(duplicatePanorama(window, QFileInfo(path).fileName()).isEmpty());
+        ASSERT_TRUE(waitForAutosave(*database, opened)) << "no autosave";
+        first.kill();
+        ASSERT_TRUE(OrvelloTest::waitForExit(first, 20000));
+    }
+};
 
 const QString kRecoverBox = QStringLiteral("^Recover Changes$");
 
@@ -1288,18 +1307,9 @@ TEST_F(ProgramRecovery, WorkAutosavedBeforeAKillIsRecoveredOrDiscardedAtTheNextO
             languageKey = geometry.section(QLatin1Char('/'), 0, 0) + QStringLiteral("/Preference/Language");
         }
 
-        QProcess &first = starts.start({path});
-        const QString window = waitForWindow(mainWindow);
-        ASSERT_FALSE(window.isEmpty());
-        const QString folder = workingFolderOf(starts);
-        ASSERT_FALSE(folder.isEmpty());
-        const QString database = folder + QStringLiteral("/archive.dreb");
-        const QDateTime opened = headerTime(database);
-        ASSERT_FALSE(duplicatePanorama(window, QStringLiteral("crashed.ovl")).isEmpty());
-        ASSERT_TRUE(waitForAutosave(database, opened)) << "no autosave";
+        QString database;
+        ASSERT_NO_FATAL_FAILURE(leaveAutosavedWork(starts, path, mainWindow, &database));
         ASSERT_EQ(panoramasIn(database), 2);
-        first.kill();
-        ASSERT_TRUE(OrvelloTest::waitForExit(first, 20000));
         if (c.language) {
             QSettings settings(settingsFile(starts), QSettings::NativeFormat);
             settings.setValue(languageKey, QString::fromLatin1(c.language));
@@ -1436,15 +1446,8 @@ TEST_F(ProgramRecovery, AnAutosaveDamagedSinceIsNotOfferedAndTheUserIsToldWhy)
     const QString path = starts.path(QStringLiteral("damaged.ovl"));
     ASSERT_TRUE(writeLocation(path, false, {}, 0, 1));
     const QString mainWindow = QStringLiteral("^Controllers - damaged\\.ovl - Orvello \\[Primary Window\\]");
-    QProcess &first = starts.start({path});
-    const QString window = waitForWindow(mainWindow);
-    ASSERT_FALSE(window.isEmpty());
-    const QString database = workingFolderOf(starts) + QStringLiteral("/archive.dreb");
-    const QDateTime opened = headerTime(database);
-    ASSERT_FALSE(duplicatePanorama(window, QStringLiteral("damaged.ovl")).isEmpty());
-    ASSERT_TRUE(waitForAutosave(database, opened)) << "no autosave";
-    first.kill();
-    ASSERT_TRUE(OrvelloTest::waitForExit(first, 20000));
+    QString database;
+    ASSERT_NO_FATAL_FAILURE(leaveAutosavedWork(starts, path, mainWindow, &database));
 
     const QString largest = ShellTest::halveLargestDatabaseFile(database);
     ASSERT_FALSE(largest.isEmpty());
@@ -1779,16 +1782,8 @@ TEST_F(ProgramRecovery, WorkThatCannotBeReadForWantOfDescriptorsStaysForTheNextO
         const QString path = starts.path(QStringLiteral("short.ovl"));
         ASSERT_TRUE(writeLocation(path, false, {}, 0, 1));
         const QString mainWindow = QStringLiteral("^Controllers - short\\.ovl - Orvello \\[Primary Window\\]");
-        QProcess &first = starts.start({path});
-        const QString window = waitForWindow(mainWindow);
-        ASSERT_FALSE(window.isEmpty());
-        const QString folder = workingFolderOf(starts);
-        const QString database = folder + QStringLiteral("/archive.dreb");
-        const QDateTime opened = headerTime(database);
-        ASSERT_FALSE(duplicatePanorama(window, QStringLiteral("short.ovl")).isEmpty());
-        ASSERT_TRUE(waitForAutosave(database, opened)) << "no autosave";
-        first.kill();
-        ASSERT_TRUE(OrvelloTest::waitForExit(first, 20000));
+        QString database;
+        ASSERT_NO_FATAL_FAILURE(leaveAutosavedWork(starts, path, mainWindow, &database));
 
         QProcess &short_ = starts.start({path}, QString(),
                                         {QStringLiteral("ORVELLO_TEST_KILL_UNDER=") +
@@ -1830,15 +1825,8 @@ TEST_F(ProgramRecovery, AStartWithoutDescriptorsToSpareAsksNoLockQuestionAndKeep
     const QString path = starts.path(QStringLiteral("limited.ovl"));
     ASSERT_TRUE(writeLocation(path, false, {}, 0, 1));
     const QString mainWindow = QStringLiteral("^Controllers - limited\\.ovl - Orvello \\[Primary Window\\]");
-    QProcess &first = starts.start({path});
-    const QString window = waitForWindow(mainWindow);
-    ASSERT_FALSE(window.isEmpty());
-    const QString database = workingFolderOf(starts) + QStringLiteral("/archive.dreb");
-    const QDateTime opened = headerTime(database);
-    ASSERT_FALSE(duplicatePanorama(window, QStringLiteral("limited.ovl")).isEmpty());
-    ASSERT_TRUE(waitForAutosave(database, opened)) << "no autosave";
-    first.kill();
-    ASSERT_TRUE(OrvelloTest::waitForExit(first, 20000));
+    QString database;
+    ASSERT_NO_FATAL_FAILURE(leaveAutosavedWork(starts, path, mainWindow, &database));
 
     // Around 30 the descriptors run out at different steps of the open: at
     // the check of the work, at the lock (32 here), at the load. Below 30
