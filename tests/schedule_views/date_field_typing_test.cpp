@@ -33,8 +33,7 @@
 namespace {
 
 using namespace EditCommandsTest;
-using ScheduleViewsTest::cancelOnLeaving;
-using ScheduleViewsTest::whenDialogOpens;
+using ScheduleViewsTest::whenEventEditorOpens;
 
 struct Language
 {
@@ -144,13 +143,8 @@ TEST_F(DateFieldTypingTest, TheEventEditorsDateFieldsTakeTypedDatesInEveryLangua
         prompter.clear();
         prompter.answer(Talvik::PromptButton::Discard);
         bool checked = false;
-        whenDialogOpens([&](UndoDialog &dialog) {
-            const auto close = cancelOnLeaving(dialog);
-            auto *item = qobject_cast<ScheduleItemEditor *>(dialog.contentWidget());
-            ASSERT_TRUE(item);
-            dialog.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-            ScheduleEditWidget *editor = item->editWidget();
+        whenEventEditorOpens([&](UndoDialog &dialog, ScheduleEditWidget &panel) {
+            ScheduleEditWidget *editor = &panel;
             const Ui::ScheduleEditWidget &form = editor->form();
             const QDate start(2026, 3, 10);
             checkTyping(form.startDateEdit, start);
@@ -218,13 +212,8 @@ TEST_F(DateFieldTypingTest, ADateTypedOverTheWholeUntilFieldIsTheDateStored)
         prompter.clear();
         prompter.answer(Talvik::PromptButton::Discard);
         bool checked = false;
-        whenDialogOpens([&](UndoDialog &dialog) {
-            const auto close = cancelOnLeaving(dialog);
-            auto *item = qobject_cast<ScheduleItemEditor *>(dialog.contentWidget());
-            ASSERT_TRUE(item);
-            dialog.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-            ScheduleEditWidget *editor = item->editWidget();
+        whenEventEditorOpens([&](UndoDialog &dialog, ScheduleEditWidget &panel) {
+            ScheduleEditWidget *editor = &panel;
             QDateEdit *until = editor->form().recurrenceEndEdit;
             ASSERT_TRUE(until->isVisible());
             auto *line = until->findChild<QLineEdit *>();

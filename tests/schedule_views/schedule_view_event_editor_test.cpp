@@ -43,6 +43,7 @@ namespace {
 using namespace EditCommandsTest;
 using ScheduleViewsTest::cancelOnLeaving;
 using ScheduleViewsTest::whenDialogOpens;
+using ScheduleViewsTest::whenEventEditorOpens;
 
 class ScheduleViewEventEditor : public ScheduledEventTest
 {};
@@ -252,13 +253,8 @@ TEST_F(ScheduleViewEventEditor, TabWalksTheEditorAsItReads)
     PlaylistArchiveModel playlists;
     ScheduleViewWidget view(nullptr, &playlists);
     bool checked = false;
-    whenDialogOpens([&](UndoDialog &dialog) {
-        const auto close = cancelOnLeaving(dialog);
-        auto *item = qobject_cast<ScheduleItemEditor *>(dialog.contentWidget());
-        ASSERT_TRUE(item);
-        dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-        ScheduleEditWidget *editor = item->editWidget();
+    whenEventEditorOpens([&](UndoDialog &dialog, ScheduleEditWidget &panel) {
+        ScheduleEditWidget *editor = &panel;
         const Ui::ScheduleEditWidget &form = editor->form();
         form.startDateEdit->setFocus();
         QStringList chain;
@@ -326,13 +322,8 @@ TEST_F(ScheduleViewEventEditor, TheWheelScrollsPastFieldsWithoutTheFocus)
     prompter.answer(Talvik::PromptButton::Discard);
 
     bool checked = false;
-    whenDialogOpens([&](UndoDialog &dialog) {
-        const auto close = cancelOnLeaving(dialog);
-        auto *item = qobject_cast<ScheduleItemEditor *>(dialog.contentWidget());
-        ASSERT_TRUE(item);
-        dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-        ScheduleEditWidget *editor = item->editWidget();
+    whenEventEditorOpens([&](UndoDialog &dialog, ScheduleEditWidget &panel) {
+        ScheduleEditWidget *editor = &panel;
         auto *area = qobject_cast<QScrollArea *>(editor->parentWidget()->parentWidget());
         ASSERT_TRUE(area);
         const Ui::ScheduleEditWidget &form = editor->form();

@@ -1,15 +1,20 @@
 #pragma once
 
 #include "edit_commands_widgets/undo_dialog.h"
+#include "schedule_views/scheduled_event_edit_widget.h"
+#include "schedule_views/schedule_item_editor.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QObject>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
+
+#include <gtest/gtest.h>
 
 namespace ScheduleViewsTest {
 
@@ -39,6 +44,21 @@ inline auto cancelOnLeaving(UndoDialog &dialog)
         dialog.cancelButton()->click();
         if (dialog.isVisible())
             dialog.done(QDialog::Rejected);
+    });
+}
+
+// Runs the script on the event editor's panel once its dialog is open and
+// the active window, as the user meets it; the dialog is cancelled when the
+// script ends.
+inline void whenEventEditorOpens(const std::function<void(UndoDialog &, ScheduleEditWidget &)> &script)
+{
+    whenDialogOpens([script](UndoDialog &dialog) {
+        const auto close = cancelOnLeaving(dialog);
+        auto *item = qobject_cast<ScheduleItemEditor *>(dialog.contentWidget());
+        ASSERT_TRUE(item);
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        script(dialog, *item->editWidget());
     });
 }
 
