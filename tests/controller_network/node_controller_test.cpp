@@ -1115,6 +1115,26 @@ protected:
         ASSERT_TRUE(responder->isServing());
     }
     void stopResponder() { responder.reset(); }
+    // A second address in B, where a device claims the controllers'
+    // serials.
+    void addClaimerAddress(const QHostAddress &address)
+    {
+        ASSERT_TRUE(pair->ipInB({QStringLiteral("addr"), QStringLiteral("add"), address.toString() + "/24",
+                                 QStringLiteral("dev"), QString::fromLatin1(NetnsPair::kInterfaceB)}));
+    }
+    // The genuine controller: asking a login (its multicast key, its
+    // groups granted at the login) or logged in from its session's start.
+    static SimOptions genuineOptions(bool asksLogin)
+    {
+        SimOptions genuine;
+        if (asksLogin) {
+            genuine.multicastKey = 0x1234;
+            genuine.grantedGroups = NetMessage::authenticatedGroup;
+        } else {
+            genuine.sessionGroups = NetMessage::authenticatedGroup;
+        }
+        return genuine;
+    }
     QString groupsOnVethA() const
     {
         QProcess ip;
@@ -1223,16 +1243,8 @@ TEST_P(ForgedClaims, ALiveSessionIsNotTakenAndALoginOnceAskedIsAskedAgain)
 {
     const ClaimCase c = GetParam();
     const QHostAddress forgerAddress(QStringLiteral("10.213.0.66"));
-    ASSERT_TRUE(pair->ipInB({QStringLiteral("addr"), QStringLiteral("add"), forgerAddress.toString() + "/24",
-                             QStringLiteral("dev"), QString::fromLatin1(NetnsPair::kInterfaceB)}));
-    SimOptions genuine;
-    if (c.genuineAsksLogin) {
-        genuine.multicastKey = 0x1234;
-        genuine.grantedGroups = NetMessage::authenticatedGroup;
-    } else {
-        genuine.sessionGroups = NetMessage::authenticatedGroup;
-    }
-    startSim(QStringLiteral("2.16.4"), 24, genuine);
+    ASSERT_NO_FATAL_FAILURE(addClaimerAddress(forgerAddress));
+    startSim(QStringLiteral("2.16.4"), 24, genuineOptions(c.genuineAsksLogin));
     std::unique_ptr<SimController> forger;
     {
         NetnsScope inB(pair->nameB());
@@ -1359,16 +1371,8 @@ TEST_P(Reboots, TheClaimerGetsNothingAndTheGenuineControllerIsServedOnItsReturn)
     const RebootCase c = GetParam();
     const QHostAddress genuineAddress(QString::fromLatin1(NetnsPair::kAddressB));
     const QHostAddress forgerAddress(QStringLiteral("10.213.0.66"));
-    ASSERT_TRUE(pair->ipInB({QStringLiteral("addr"), QStringLiteral("add"), forgerAddress.toString() + "/24",
-                             QStringLiteral("dev"), QString::fromLatin1(NetnsPair::kInterfaceB)}));
-    SimOptions genuine;
-    if (c.asksLogin) {
-        genuine.multicastKey = 0x1234;
-        genuine.grantedGroups = NetMessage::authenticatedGroup;
-    } else {
-        genuine.sessionGroups = NetMessage::authenticatedGroup;
-    }
-    startSim(QStringLiteral("2.16.4"), 24, genuine);
+    ASSERT_NO_FATAL_FAILURE(addClaimerAddress(forgerAddress));
+    startSim(QStringLiteral("2.16.4"), 24, genuineOptions(c.asksLogin));
     const quint16 genuinePort = sim->port();
     std::unique_ptr<SimController> forger;
     quint16 forgerPort = 9; // nothing listens there
@@ -1429,7 +1433,7 @@ TEST_P(Reboots, TheClaimerGetsNothingAndTheGenuineControllerIsServedOnItsReturn)
     ASSERT_TRUE(claimerGotNothing());
 
     // Back at its address and port.
-    startSim(QStringLiteral("2.16.4"), 24, genuine, QStringLiteral("KMQ"), {}, genuinePort);
+    startSim(QStringLiteral("2.16.4"), 24, genuineOptions(c.asksLogin), QStringLiteral("KMQ"), {}, genuinePort);
     ASSERT_EQ(sim->port(), genuinePort);
     EXPECT_TRUE(waitUntil([&] { return servedAt(genuineAddress); }, 2000))
         << "not served within 2 s of its return; session peer " << sessionPeer().toString().toStdString();
@@ -1464,12 +1468,8 @@ TEST_F(DiscoveredControllers, TheAddressOfAProvedLoginTakesTheEntryBackFromAClai
 {
     const QHostAddress genuineAddress(QString::fromLatin1(NetnsPair::kAddressB));
     const QHostAddress forgerAddress(QStringLiteral("10.213.0.66"));
-    ASSERT_TRUE(pair->ipInB({QStringLiteral("addr"), QStringLiteral("add"), forgerAddress.toString() + "/24",
-                             QStringLiteral("dev"), QString::fromLatin1(NetnsPair::kInterfaceB)}));
-    SimOptions genuine;
-    genuine.multicastKey = 0x1234;
-    genuine.grantedGroups = NetMessage::authenticatedGroup;
-    startSim(QStringLiteral("2.16.4"), 24, genuine);
+    ASSERT_NO_FATAL_FAILURE(addClaimerAddress(forgerAddress));
+    startSim(QStringLiteral("2.16.4"), 24, genuineOptions(true));
     const quint16 genuinePort = sim->port();
     std::unique_ptr<SimController> forger;
     {
@@ -1507,7 +1507,7 @@ TEST_F(DiscoveredControllers, TheAddressOfAProvedLoginTakesTheEntryBackFromAClai
     EXPECT_FALSE(controller->isAuthenticated(key));
     EXPECT_EQ(forger->countOf(NetMessage::Authentication), 0) << "the claimer was sent the remembered login";
 
-    startSim(QStringLiteral("2.16.4"), 24, genuine, QStringLiteral("KMQ"), {}, genuinePort);
+    startSim(QStringLiteral("2.16.4"), 24, genuineOptions(true), QStringLiteral("KMQ"), {}, genuinePort);
     ASSERT_TRUE(waitUntil(
         [&] {
             controller->tick();
