@@ -56,6 +56,28 @@
 
 namespace {
 
+// Bytes no compression or block match shortens, the same for a seed.
+QByteArray pseudoRandomBytes(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 x = seed;
+    for (char &c : bytes) {
+        x = x * 1664525u + 1013904223u;
+        c = char(x >> 24);
+    }
+    return bytes;
+}
+
+// The controller's older copy of a clip: 4 KiB of it changed, so that a
+// fetch takes that range and matches the rest.
+QByteArray olderCopyOf(const QByteArray &clip)
+{
+    QByteArray seed = clip;
+    for (int i = 0; i < 4096; ++i)
+        seed[300'000 + i] = char(~seed[300'000 + i]);
+    return seed;
+}
+
 class Folders : public SyncContentFolders
 {
 public:
@@ -697,16 +719,9 @@ void controllerSyncAmongCrowds(benchmark::State &state, bool crowdHoldsASession)
     if (!served.ready(state))
         return;
     const std::string relative = "common/media/clip.bin";
-    QByteArray clip(1024 * 1024, Qt::Uninitialized);
-    quint32 x = 7;
-    for (char &c : clip) {
-        x = x * 1664525u + 1013904223u;
-        c = char(x >> 24);
-    }
+    const QByteArray clip = pseudoRandomBytes(1024 * 1024, 7);
     const QString clipPath = served.write(QString::fromStdString(relative), clip);
-    QByteArray seed = clip;
-    for (int i = 0; i < 4096; ++i)
-        seed[300'000 + i] = char(~seed[300'000 + i]);
+    const QByteArray seed = olderCopyOf(clip);
     const QString seedPath = client.filePath(QStringLiteral("seed"));
     const QString controlPath = client.filePath(QStringLiteral("clip.bin.zsync"));
     const QString out = client.filePath(QStringLiteral("clip.bin"));
@@ -911,12 +926,7 @@ void BM_FifthControllerBesideFourSlowOnes(benchmark::State &state)
     if (!served.ready(state))
         return;
     const qsizetype size = qsizetype(state.range(0)) * 1024 * 1024;
-    QByteArray large(size, Qt::Uninitialized);
-    quint32 x = 3;
-    for (char &c : large) {
-        x = x * 1664525u + 1013904223u;
-        c = char(x >> 24);
-    }
+    const QByteArray large = pseudoRandomBytes(size, 3);
     if (served.write(QStringLiteral("common/slow.bin"), large).isEmpty()) {
         state.SkipWithError("the file cannot be written");
         return;
@@ -1019,16 +1029,9 @@ void BM_ControllersBesidePausedReplies(benchmark::State &state)
     if (!served.ready(state))
         return;
     const std::string relative = "common/media/clip.bin";
-    QByteArray clip(1024 * 1024, Qt::Uninitialized);
-    quint32 x = 11;
-    for (char &c : clip) {
-        x = x * 1664525u + 1013904223u;
-        c = char(x >> 24);
-    }
+    const QByteArray clip = pseudoRandomBytes(1024 * 1024, 11);
     const QString clipPath = served.write(QString::fromStdString(relative), clip);
-    QByteArray seed = clip;
-    for (int i = 0; i < 4096; ++i)
-        seed[300'000 + i] = char(~seed[300'000 + i]);
+    const QByteArray seed = olderCopyOf(clip);
     const QString seedPath = client.filePath(QStringLiteral("seed"));
     QFile seedFile(seedPath);
     if (clipPath.isEmpty() || served.write(QStringLiteral("common/huge.bin"), QByteArray(64 << 20, 'h')).isEmpty() ||
