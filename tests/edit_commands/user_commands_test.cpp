@@ -325,15 +325,17 @@ TEST_P(AccountCommandsAtEachLevel, ChangesTheAccountsExactlyForTheLevelsAllowedI
 std::vector<AccountCase> accountCases()
 {
     std::vector<AccountCase> cases;
-    for (const bool lastAdmin : {false, true})
-        for (std::size_t row = 0; row < (lastAdmin ? lastAdminRows() : accountRows()).size(); ++row)
+    for (const bool lastAdmin : {false, true}) {
+        const std::vector<AccountRow> rows = lastAdmin ? lastAdminRows() : accountRows();
+        for (std::size_t row = 0; row < rows.size(); ++row)
             for (const int level : {admin, schedule, override, noUsers, noRights, unknown}) {
                 // Only rows that change something at the level.
-                const AccountRow &r = (lastAdmin ? lastAdminRows() : accountRows()).at(row);
+                const AccountRow &r = rows[row];
                 if (level == r.sameAs || (r.ownAccount && (level == noUsers || level == noRights)))
                     continue;
                 cases.push_back({lastAdmin, row, level});
             }
+    }
     return cases;
 }
 
