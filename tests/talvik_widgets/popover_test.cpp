@@ -491,11 +491,13 @@ TEST_F(PopoverTest, EventsSentOnAnotherThreadLeaveThePopoversAlone)
     std::atomic<bool> started{false};
     std::atomic<bool> done{false};
     std::atomic<int> swallowed{0};
+    // Made here, used by the sender alone: an input event's first making
+    // creates the input devices, which belong to the GUI thread.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     std::thread sender([&] {
         QObject receiver;
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         // Relaxed on purpose: nothing may order this thread's events with
         // the GUI thread's changes to the stack.
         started.store(true, std::memory_order_relaxed);

@@ -10,6 +10,7 @@
 #include "orvello_test/child_process.h"
 #include "orvello_test/log_capture.h"
 #include "orvello_test/temp_dir.h"
+#include "orvello_test/wait_until.h"
 
 #include <QBuffer>
 #include <QDirIterator>
@@ -1269,7 +1270,10 @@ TEST_F(WorkingFolderTest, CleanUpKeepsTheNewestFreeFoldersAndEveryHeldOne)
     QStringList expected{
         "dated1", "dated2", "dated3", "dated4", "dated5", "held", QFileInfo(document.workingFolder()).fileName()};
     expected.sort();
-    EXPECT_EQ(QDir(projects()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name), expected);
+    // The folders given up are removed beside the open.
+    const auto left = [this] { return QDir(projects()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name); };
+    OrvelloTest::waitUntil([&] { return left() == expected; });
+    EXPECT_EQ(left(), expected);
     EXPECT_TRUE(holder->isLocked());
     // The folders kept are free again.
     for (int age = 1; age <= 5; ++age)
