@@ -782,14 +782,18 @@ TEST_F(Program, AScheduledEventsIssueOpensTheEventEditor)
     ASSERT_FALSE(editor.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
     const QRect dialogPlace = windowGeometry(editor);
     saveScreen(grabScreen().copy(dialogPlace), QStringLiteral("orvello_event_editor_sunset_weekly"));
-    // Close, at the right end of the button row.
-    clickAt(editor, QPoint(dialogPlace.width() - 40, dialogPlace.height() - 18));
-    // Nothing was edited: the dialog closes without a question.
+    // Close, at the right end of the button row, where the editor stands
+    // now: it takes the height its panel asks for once shown. Nothing was
+    // edited: the dialog closes without a question.
     bool closed = false;
-    for (int i = 0; i < 200 && !closed; ++i) {
-        closed = windows(QStringLiteral("^Scheduled Event Editor$")).isEmpty();
-        if (!closed)
-            QTest::qWait(100);
+    for (int attempt = 0; attempt < 5 && !closed; ++attempt) {
+        const QRect now = windowGeometry(editor);
+        clickAt(editor, QPoint(now.width() - 40, now.height() - 18));
+        for (int i = 0; i < 40 && !closed; ++i) {
+            closed = windows(QStringLiteral("^Scheduled Event Editor$")).isEmpty();
+            if (!closed)
+                QTest::qWait(100);
+        }
     }
     EXPECT_TRUE(closed);
     ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(window, first));
