@@ -23,6 +23,7 @@
 #include "talvik_core/archive/format_descriptor.h"
 
 #include "orvello_test/child_process.h"
+#include "orvello_test/descriptors_used_up.h"
 #include "orvello_test/media_clips.h"
 #include "orvello_test/netns.h"
 #include "orvello_test/sanitizer_environment.h"
@@ -1825,6 +1826,10 @@ TEST_F(ProgramRecovery, WorkThatCannotBeReadForWantOfDescriptorsStaysForTheNextO
 // limit restored offers the work.
 TEST_F(ProgramRecovery, AStartWithoutDescriptorsToSpareAsksNoLockQuestionAndKeepsTheWork)
 {
+    // The program is of this build: under UBSan its type checks fail with
+    // the descriptors.
+    if (const char *why = OrvelloTest::DescriptorsUsedUp::unusableReason(); *why != '\0')
+        GTEST_SKIP() << why;
     Starts starts;
     const QString path = starts.path(QStringLiteral("limited.ovl"));
     ASSERT_TRUE(writeLocation(path, false, {}, 0, 1));
