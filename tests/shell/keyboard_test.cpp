@@ -55,9 +55,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPixmap>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
@@ -317,6 +317,13 @@ TEST_F(Keyboard, ReturnInThePlaylistEditorsNameSavesAndClosesTheDialog)
         bool closed = false;
         OrvelloTest::ModalDriver driver;
         driver.then([&](QWidget *modal) {
+            // Whatever a check below found, the dialog ends, or its loop
+            // would hold the test to its timeout. Past the question about
+            // the edits, which Cancel would ask.
+            const auto endIt = qScopeGuard([dialog = QPointer<QWidget>(modal)] {
+                if (dialog && dialog->isVisible())
+                    static_cast<QDialog *>(dialog.data())->done(QDialog::Rejected);
+            });
             auto *name = modal->findChild<QLineEdit *>(QStringLiteral("nameEdit"));
             ASSERT_NE(name, nullptr) << "no Name field";
             name->setFocus();
@@ -328,11 +335,8 @@ TEST_F(Keyboard, ReturnInThePlaylistEditorsNameSavesAndClosesTheDialog)
             QPointer<QWidget> dialog(modal);
             QTest::keyClick(name, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
             closed = OrvelloTest::waitUntil([&] { return !dialog || !dialog->isVisible(); });
-            if (!closed && dialog) {
+            if (!closed && dialog)
                 OrvelloTest::keepScreenshot(*dialog, QStringLiteral("playlist_name_return_left_open"), dialog->size());
-                // Past the question about the edits, which Cancel would ask.
-                static_cast<QDialog *>(dialog.data())->done(QDialog::Rejected);
-            }
         });
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
