@@ -1115,12 +1115,24 @@ protected:
         ASSERT_TRUE(responder->isServing());
     }
     void stopResponder() { responder.reset(); }
-    // A second address in B, where a device claims the controllers'
-    // serials.
-    void addClaimerAddress(const QHostAddress &address)
+    // A second address in B: where a device claims the controllers'
+    // serials, or where a controller comes back.
+    void addAddressInB(const QHostAddress &address)
     {
         ASSERT_TRUE(pair->ipInB({QStringLiteral("addr"), QStringLiteral("add"), address.toString() + "/24",
                                  QStringLiteral("dev"), QString::fromLatin1(NetnsPair::kInterfaceB)}));
+    }
+    // A controller that asks a login and takes settings, on a subnet of its
+    // own (so the login and the settings go to it as datagrams), found.
+    void startUnreachableControllerAskingLogin()
+    {
+        SimOptions options;
+        options.multicastKey = 0x1234;
+        options.grantedGroups = 4;
+        options.resultCodes[NetMessage::NodeSettings] = 0;
+        startSim(QStringLiteral("2.16.4"), 32, options);
+        controller->start();
+        ASSERT_TRUE(waitFound(keyOf(QStringLiteral("0001"))));
     }
     // The genuine controller: asking a login (its multicast key, its
     // groups granted at the login) or logged in from its session's start.
@@ -1243,7 +1255,7 @@ TEST_P(ForgedClaims, ALiveSessionIsNotTakenAndALoginOnceAskedIsAskedAgain)
 {
     const ClaimCase c = GetParam();
     const QHostAddress forgerAddress(QStringLiteral("10.213.0.66"));
-    ASSERT_NO_FATAL_FAILURE(addClaimerAddress(forgerAddress));
+    ASSERT_NO_FATAL_FAILURE(addAddressInB(forgerAddress));
     startSim(QStringLiteral("2.16.4"), 24, genuineOptions(c.genuineAsksLogin));
     std::unique_ptr<SimController> forger;
     {
@@ -1371,7 +1383,7 @@ TEST_P(Reboots, TheClaimerGetsNothingAndTheGenuineControllerIsServedOnItsReturn)
     const RebootCase c = GetParam();
     const QHostAddress genuineAddress(QString::fromLatin1(NetnsPair::kAddressB));
     const QHostAddress forgerAddress(QStringLiteral("10.213.0.66"));
-    ASSERT_NO_FATAL_FAILURE(addClaimerAddress(forgerAddress));
+    ASSERT_NO_FATAL_FAILURE(addAddressInB(forgerAddress));
     startSim(QStringLiteral("2.16.4"), 24, genuineOptions(c.asksLogin));
     const quint16 genuinePort = sim->port();
     std::unique_ptr<SimController> forger;
@@ -1468,7 +1480,7 @@ TEST_F(DiscoveredControllers, TheAddressOfAProvedLoginTakesTheEntryBackFromAClai
 {
     const QHostAddress genuineAddress(QString::fromLatin1(NetnsPair::kAddressB));
     const QHostAddress forgerAddress(QStringLiteral("10.213.0.66"));
-    ASSERT_NO_FATAL_FAILURE(addClaimerAddress(forgerAddress));
+    ASSERT_NO_FATAL_FAILURE(addAddressInB(forgerAddress));
     startSim(QStringLiteral("2.16.4"), 24, genuineOptions(true));
     const quint16 genuinePort = sim->port();
     std::unique_ptr<SimController> forger;
@@ -1533,8 +1545,7 @@ TEST_F(DiscoveredControllers, AControllerAtANewAddressIsLoggedInOnlyByTheUser)
 {
     const QHostAddress oldAddress(QString::fromLatin1(NetnsPair::kAddressB));
     const QHostAddress newAddress(QStringLiteral("10.213.0.77"));
-    ASSERT_TRUE(pair->ipInB({QStringLiteral("addr"), QStringLiteral("add"), newAddress.toString() + "/24",
-                             QStringLiteral("dev"), QString::fromLatin1(NetnsPair::kInterfaceB)}));
+    ASSERT_NO_FATAL_FAILURE(addAddressInB(newAddress));
     SimOptions options;
     options.multicastKey = 0x1234;
     options.grantedGroups = NetMessage::authenticatedGroup;
@@ -1656,15 +1667,8 @@ TEST_F(DiscoveredControllers, DatagramLoginCarriesTheKeyAndTheName)
 
 TEST_F(DiscoveredControllers, SettingsByDatagramNeedTheRememberedLogin)
 {
-    SimOptions options;
-    options.multicastKey = 0x1234;
-    options.grantedGroups = 4;
-    options.resultCodes[NetMessage::NodeSettings] = 0;
-    // Unreachable, so the settings go as a datagram to the group.
-    startSim(QStringLiteral("2.16.4"), 32, options);
-    controller->start();
+    ASSERT_NO_FATAL_FAILURE(startUnreachableControllerAskingLogin());
     const NodeKey key = keyOf(QStringLiteral("0001"));
-    ASSERT_TRUE(waitFound(key));
 
     NetMessage::NodeSettingsRecord settings;
     settings.words = {1, 2, 3, 4};
@@ -1698,15 +1702,8 @@ TEST_F(DiscoveredControllers, SettingsByDatagramNeedTheRememberedLogin)
 // answers at the address where that login was proved.
 TEST_F(DiscoveredControllers, SettingsByDatagramCarryTheLoginOnlyWhereItWasProved)
 {
-    SimOptions options;
-    options.multicastKey = 0x1234;
-    options.grantedGroups = 4;
-    options.resultCodes[NetMessage::NodeSettings] = 0;
-    // Unreachable, so the login and the settings go as datagrams.
-    startSim(QStringLiteral("2.16.4"), 32, options);
-    controller->start();
+    ASSERT_NO_FATAL_FAILURE(startUnreachableControllerAskingLogin());
     const NodeKey key = keyOf(QStringLiteral("0001"));
-    ASSERT_TRUE(waitFound(key));
     ASSERT_EQ(controller->login(key, QStringLiteral("op"), QStringLiteral("pw")), 4);
     NetMessage::NodeSettingsRecord settings;
     settings.words = {1, 2, 3, 4};
@@ -1715,8 +1712,7 @@ TEST_F(DiscoveredControllers, SettingsByDatagramCarryTheLoginOnlyWhereItWasProve
     // Now named by a device at another address, where no session can prove
     // anything: the entry follows it, the login does not.
     const QHostAddress other(QStringLiteral("10.213.0.66"));
-    ASSERT_TRUE(pair->ipInB({QStringLiteral("addr"), QStringLiteral("add"), other.toString() + "/24",
-                             QStringLiteral("dev"), QString::fromLatin1(NetnsPair::kInterfaceB)}));
+    ASSERT_NO_FATAL_FAILURE(addAddressInB(other));
     stopResponder();
     OrvelloTest::DiscoveryClaimer claimer(
         pair->nameB(), QHostAddress(QString::fromLatin1(NetnsPair::kAddressB)).toIPv4Address(), other.toIPv4Address(),
