@@ -1436,6 +1436,16 @@ bool NodeController::isProvedPlace(const NodeKey &key, const NodeEntry &entry) c
     return proved == m_provedAt.end() || proved->second == loginAddressOf(entry);
 }
 
+bool NodeController::mayResendLogin(const NodeKey &key, const NodeEntry &entry) const
+{
+    if (isProvedPlace(key, entry))
+        return true;
+    logLine(LogLevel::Notice, "%s at %s: its login was proved at %s; it is not sent here, the user logs in",
+            qPrintable(nameOf(key)), qPrintable(loginAddressOf(entry).toString()),
+            qPrintable(m_provedAt.at(key).toString()));
+    return false;
+}
+
 void NodeController::setProvedAt(const NodeKey &key, const QHostAddress &address)
 {
     if (address.isNull())
@@ -1453,12 +1463,8 @@ int NodeController::loginFromHash(const NodeKey &key, const QString &userName, c
     NodeEntry *entry = entryOf(key);
     if (!entry || m_waitTimer.isActive())
         return NothingSent;
-    if (!typed && !isProvedPlace(key, *entry)) {
-        logLine(LogLevel::Notice, "%s at %s: its login was proved at %s; it is not sent here, the user logs in",
-                qPrintable(nameOf(key)), qPrintable(loginAddressOf(*entry).toString()),
-                qPrintable(m_provedAt.at(key).toString()));
+    if (!typed && !mayResendLogin(key, *entry))
         return NothingSent;
-    }
     NetMessage::Buffer buffer;
     if (isReadyEntry(*entry)) {
         if (entry->groups & NetMessage::authenticatedGroup)
@@ -1524,12 +1530,8 @@ void NodeController::reauthenticate(const NodeKey &key, NodeEntry &entry)
         emit nodeAuthenticated(key);
         return;
     }
-    if (!isProvedPlace(key, entry)) {
-        logLine(LogLevel::Notice, "%s at %s: its login was proved at %s; it is not sent here, the user logs in",
-                qPrintable(nameOf(key)), qPrintable(loginAddressOf(entry).toString()),
-                qPrintable(m_provedAt.at(key).toString()));
+    if (!mayResendLogin(key, entry))
         return;
-    }
     const QByteArray response = makeControllerLoginResponseFromHash(credentials->second.passwordHash, entry.sessionKey);
     logLine(kTraceLevel, "%s attempting auth with old password", qPrintable(nameOf(key)));
     NetMessage::Buffer buffer;

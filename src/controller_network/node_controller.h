@@ -384,6 +384,9 @@ private:
     QHostAddress loginAddressOf(const NodeEntry &entry) const;
     // Whether the remembered or stored login may go to the entry.
     bool isProvedPlace(const Forvane::NodeKey &key, const NodeEntry &entry) const;
+    // isProvedPlace, and when not, said in the log: the remembered login
+    // stays unsent and the user logs in.
+    bool mayResendLogin(const Forvane::NodeKey &key, const NodeEntry &entry) const;
     void setProvedAt(const Forvane::NodeKey &key, const QHostAddress &address);
     int loginFromHash(const Forvane::NodeKey &key, const QString &userName, const QByteArray &passwordHash, bool typed);
 
