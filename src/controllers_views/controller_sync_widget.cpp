@@ -205,6 +205,16 @@ QVariant ControllerSyncModel::data(const QModelIndex &index, int role) const
         case 2: return row.address.ip().isNull() ? QString() : row.address.ip().toString();
         default: return statusValue();
         }
+    case Qt::ToolTipRole:
+        // The whole text, also where a narrow column wraps it.
+        switch (index.column()) {
+        case 0: return row.name;
+        case 3:
+            if (row.status == Syncing)
+                return progressBarContent(row.progress).text.trimmed();
+            return row.status == Ready ? QVariant() : statusValue();
+        default: return {};
+        }
     case Qt::DecorationRole:
         if (index.column() != 3)
             return {};
@@ -367,16 +377,17 @@ ControllerSyncWidget::ControllerSyncWidget(NodeController &nodeController, Prefe
     // controller is not ready: they wrap onto more lines of their row
     // rather than lose their end.
     ui.controllerTable->setWordWrap(true);
-    // A row is measured again when its own texts change, and only then: a
-    // header that fits its rows to their contents measures every row at
+    // A row is measured again when its status text changes, and only then:
+    // a header that fits its rows to their contents measures every row at
     // every change, and a sync of a few hundred controllers, each reporting
-    // a dozen times, froze the window for seconds.
+    // a dozen times, froze the window for seconds; measuring the changed row
+    // at every report of its progress still spent a third of the thread on
+    // text layout.
     ui.controllerTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    connect(proxy, &QAbstractItemModel::dataChanged, this,
-            [table = ui.controllerTable](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
-                    table->resizeRowToContents(row);
-            });
+    m_measuredTexts.resize(std::size_t(m_model->rowCount()));
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        m_measuredTexts[std::size_t(row)] = measuredText(m_model->index(row, 3));
+    connect(proxy, &QAbstractItemModel::dataChanged, this, &ControllerSyncWidget::onRowsChanged);
     // The rows' heights follow the columns' widths, which the dialog's width
     // sets; the sections of one layout pass are measured for once.
     connect(header, &QHeaderView::sectionResized, this, &ControllerSyncWidget::fitRowsLater);
@@ -625,6 +636,29 @@ void ControllerSyncWidget::fitToRows()
     const int wanted = std::min(needed, room);
     if (width() < wanted)
         resize(wanted, height());
+}
+
+QString ControllerSyncWidget::measuredText(const QModelIndex &status)
+{
+    // A progress bar takes one line whatever its caption says.
+    const QVariant shown = status.data(Qt::DisplayRole);
+    return shown.metaType() == QMetaType::fromType<ProgressVariant>() ? QString() : shown.toString();
+}
+
+void ControllerSyncWidget::onRowsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    const auto *proxy = static_cast<const QSortFilterProxyModel *>(ui.controllerTable->model());
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        const QModelIndex status = proxy->mapToSource(proxy->index(row, 3));
+        if (!status.isValid() || std::size_t(status.row()) >= m_measuredTexts.size())
+            continue;
+        QString text = measuredText(status);
+        QString &measured = m_measuredTexts[std::size_t(status.row())];
+        if (text == measured)
+            continue;
+        measured = std::move(text);
+        ui.controllerTable->resizeRowToContents(row);
+    }
 }
 
 void ControllerSyncWidget::fitRowsLater()

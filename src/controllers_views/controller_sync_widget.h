@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 #include <boost/multi_index/member.hpp>
 #include <boost/multi_index/ordered_index.hpp>
@@ -191,6 +192,12 @@ private:
     // Measures every row once control is back in the event loop, however
     // many columns changed their widths meanwhile.
     void fitRowsLater();
+    // Measures the rows whose status text changed (a progress report changes
+    // none: its bar takes one line).
+    void onRowsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    // What a row's height depends on beyond the columns' widths, which stay:
+    // the text of its status cell.
+    static QString measuredText(const QModelIndex &status);
 
     NodeController &m_nodeController;
     Preferences &m_preferences;
@@ -204,6 +211,8 @@ private:
     ControllerSyncModel *m_model = nullptr;
     bool m_settingsEditable = true;
     bool m_rowsFitPending = false;
+    // By the model's row: the status text each row was last measured for.
+    std::vector<QString> m_measuredTexts;
     // What the status line says, kept for its retranslation (which resets
     // the form's label): the sync's own text until the count is known (-1).
     QString m_statusText;

@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <map>
@@ -356,6 +357,117 @@ TEST_F(SyncDialogScreenshot, AStatusChangeMeasuresOnlyItsRowAndTheRowsStillWrap)
     EXPECT_EQ(table.rowHeight(rowOf("0203")), oneLine);
     expectColumnShowsTextsWhole(table, 3, true);
     OrvelloTest::expectScreenshot(dialog, QStringLiteral("sync_dialog_rows_after_changes"), QSize(600, 600));
+}
+
+// A sync followed in a dialog of long texts (a long controller name, the
+// longest reasons): the controllers' progress reports measure no
+// row, a status change measures its own row alone, every text shows whole
+// on the lines of its row, the bars' captions fit their column, and each
+// name and status is whole in its cell's tooltip.
+TEST_F(SyncDialogScreenshot, ProgressMeasuresNoRowAndLongTextsShowWholeAndInTheirTooltips)
+{
+    const ControllersTest::ApplicationLook look;
+    {
+        Archive::EditTransaction transaction(location.projectDatabaseId);
+        Archive::editObject(Forvane::Controller::arrayId, 1, location.projectDatabaseId)
+            .as<Forvane::Controller>()
+            ->setName(QStringLiteral("Lagoon stage, west wing, above the water organ"));
+        transaction.commit();
+    }
+    startSims({"0202", "0203", "0205"}, SimOptions::SyncAnswer::Silence, [](SimOptions &options) {
+        if (options.serial == QStringLiteral("0205"))
+            options.projectRevision = 7;
+    });
+    ASSERT_TRUE(manager.sync());
+    ASSERT_TRUE(current);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return statusOf("0202") == ControllerSyncModel::Syncing && statusOf("0203") == ControllerSyncModel::Syncing;
+        },
+        10000));
+    ControllerSyncWidget &dialog = *current;
+    QTableView &table = *dialog.form().controllerTable;
+    // At the size it gives itself, as the sync shows it.
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::processEvents();
+    EXPECT_LE(table.columnViewportPosition(3) + table.columnWidth(3), table.viewport()->width())
+        << "the Status column lies beyond the dialog's edge";
+    std::vector<MeasuringDelegate *> delegates;
+    for (int column = 0; column < table.model()->columnCount(); ++column) {
+        delegates.push_back(new MeasuringDelegate(&table));
+        table.setItemDelegateForColumn(column, delegates.back());
+    }
+    const auto measuredRows = [&] {
+        std::set<int> rows;
+        for (MeasuringDelegate *delegate : delegates) {
+            rows.insert(delegate->measured.begin(), delegate->measured.end());
+            delegate->measured.clear();
+        }
+        return rows;
+    };
+    table.resizeRowsToContents();
+    QCoreApplication::processEvents();
+    measuredRows();
+    const auto rowOf = [&](const QString &serial) {
+        for (int row = 0; row < table.model()->rowCount(); ++row)
+            if (table.model()->index(row, 1).data().toString() == serial)
+                return row;
+        return -1;
+    };
+
+    // Reports as the controllers send them, file after file.
+    for (quint32 file = 1; file <= 4; ++file) {
+        for (const QString serial : {"0202", "0203"})
+            sim(serial).sendFrame(
+                OrvelloTest::SimFrames::syncProgress(OrvelloTest::SimFrames::SyncInProgress, 25 * file, 100, file, 12));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                for (const QString serial : {"0202", "0203"}) {
+                    const auto *row = current->controllerModel()->rowOf(SyncTest::keyOf(serial));
+                    if (!row || row->progress.value != qint64(25 * file))
+                        return false;
+                }
+                return true;
+            },
+            10000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(measuredRows(), std::set<int>()) << "a progress report measured rows, at file " << file;
+    }
+
+    const QFontMetrics metrics(table.font());
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        const QModelIndex name = table.model()->index(row, 0);
+        const QModelIndex status = table.model()->index(row, 3);
+        SCOPED_TRACE(name.data().toString().toStdString());
+        EXPECT_EQ(name.data(Qt::ToolTipRole).toString(), name.data().toString());
+        QString whole = status.data().toString();
+        if (status.data().metaType() == QMetaType::fromType<ProgressVariant>()) {
+            whole = QStringLiteral("Syncing file 4 of 12 100%");
+            // The bar's caption fits the bar, which leaves 4 pixels a side.
+            EXPECT_LE(metrics.horizontalAdvance(whole) + 8 + 2 * metrics.averageCharWidth(), table.columnWidth(3))
+                << "the bar's caption is cut off";
+        }
+        EXPECT_EQ(status.data(Qt::ToolTipRole).toString(), whole);
+        // The tooltip the user gets over the cell.
+        const QPoint at = table.visualRect(status).center();
+        QHelpEvent help(QEvent::ToolTip, at, table.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(table.viewport(), &help);
+        EXPECT_EQ(QToolTip::text(), whole);
+        QToolTip::hideText();
+    }
+    expectColumnShowsTextsWhole(table, 0, true);
+    expectColumnShowsTextsWhole(table, 3, true);
+    OrvelloTest::expectScreenshot(dialog, QStringLiteral("sync_dialog_long_texts"), dialog.size());
+
+    // A status that changes its text measures its row.
+    const int statusWidth = table.columnWidth(3);
+    dialog.setControllerStatus(SyncTest::keyOf("0202"), ControllerSyncModel::Failed);
+    QCoreApplication::processEvents();
+    if (table.columnWidth(3) == statusWidth)
+        EXPECT_EQ(measuredRows(), std::set<int>({rowOf("0202")}));
+    EXPECT_EQ(table.model()->index(rowOf("0202"), 3).data(Qt::ToolTipRole).toString(), QStringLiteral("Sync failed"));
+    expectColumnShowsTextsWhole(table, 3, true);
 }
 
 // A sync opened by a Schedule user: the timed activation and the start when

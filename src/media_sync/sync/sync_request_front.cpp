@@ -11,6 +11,7 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -107,7 +108,10 @@ struct ReplyBody
     std::uint64_t first = 0;
     std::uint64_t last = 0;
     std::uint64_t total = 0;
+    // The web server's tag, and the file's own version as the front looked
+    // it up (fileVersion).
     std::string version;
+    std::string file;
     friend bool operator==(const ReplyBody &, const ReplyBody &) = default;
 };
 
@@ -154,6 +158,9 @@ struct Connection
     // bytes read so far.
     std::optional<ReplyBody> body;
     std::uint64_t bodyRead = 0;
+    // The version of the file the request names, looked up before the
+    // request went on to the web server.
+    std::string fileVersion;
     // The header deadline while reading, the idle or closing deadline after.
     Clock::time_point deadline;
     // Its place in the order of last moves, and while queued in its
@@ -303,6 +310,64 @@ std::optional<ReplyBody> replyBody(std::string_view header)
     return body;
 }
 
+// The path of the file a request names below the served folder, decoded
+// as the web server decodes it; nothing for a path the front does not read
+// as the web server would (dot segments, empty segments, a byte the decoding
+// cannot give), for which no version is known.
+std::optional<std::string> requestedPath(std::string_view request)
+{
+    const std::size_t start = request.find(' ');
+    if (start == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t end = request.find_first_of(" \r\n", start + 1);
+    std::string_view target = request.substr(start + 1, end == std::string_view::npos ? end : end - start - 1);
+    target = target.substr(0, target.find_first_of("?#"));
+    if (target.empty() || target.front() != '/')
+        return std::nullopt;
+    const auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+        return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    std::string path;
+    for (std::size_t i = 0; i < target.size(); ++i) {
+        if (target[i] != '%') {
+            path += target[i];
+            continue;
+        }
+        if (i + 2 >= target.size() || hex(target[i + 1]) < 0 || hex(target[i + 2]) < 0)
+            return std::nullopt;
+        path += char(hex(target[i + 1]) * 16 + hex(target[i + 2]));
+        i += 2;
+    }
+    for (std::size_t from = 1; from <= path.size();) {
+        const std::size_t next = std::min(path.find('/', from), path.size());
+        const std::string_view segment(path.data() + from, next - from);
+        if (segment.empty() || segment == "." || segment == ".." || segment.find('\0') != std::string_view::npos)
+            return std::nullopt;
+        from = next + 1;
+    }
+    return path;
+}
+
+// What names one version of the file a request names in the folder: no
+// rewrite, in place or by a new file, leaves the device, inode, size and
+// both times to the nanosecond as they were, whatever time is put back
+// afterwards (the change time cannot be). Empty when it is no regular file
+// there.
+std::string fileVersion(const std::string &folder, std::string_view request)
+{
+    const std::optional<std::string> path = folder.empty() ? std::nullopt : requestedPath(request);
+    struct stat file
+    {};
+    if (!path || ::stat((folder + *path).c_str(), &file) != 0 || !S_ISREG(file.st_mode))
+        return {};
+    return std::to_string(file.st_dev) + ':' + std::to_string(file.st_ino) + ':' + std::to_string(file.st_size) + ':' +
+           std::to_string(file.st_mtim.tv_sec) + '.' + std::to_string(file.st_mtim.tv_nsec) + ':' +
+           std::to_string(file.st_ctim.tv_sec) + '.' + std::to_string(file.st_ctim.tv_nsec);
+}
+
 // The request again, asking for the given bytes of its file: its own range
 // headers give way to that one.
 std::string requestForRange(const std::string &request, std::uint64_t first, std::uint64_t last)
@@ -401,12 +466,14 @@ class Loop
 {
 public:
     Loop(const std::vector<int> &listeners, int wakeFd, int changeWakeFd, SyncRequestFront::Changes &changes,
-         const std::string &backPath, const SyncRequestFront::Limits &limits, int bound, Counters counters)
+         const std::string &backPath, const std::string &servedFolder, const SyncRequestFront::Limits &limits,
+         int bound, Counters counters)
         : m_listeners(listeners),
           m_wakeFd(wakeFd),
           m_changeWakeFd(changeWakeFd),
           m_changes(changes),
           m_backPath(backPath),
+          m_servedFolder(servedFolder),
           m_limits(limits),
           m_bound(bound),
           m_counters(counters)
@@ -496,6 +563,7 @@ private:
     int m_changeWakeFd;
     SyncRequestFront::Changes &m_changes;
     std::string m_backPath;
+    std::string m_servedFolder;
     SyncRequestFront::Limits m_limits;
     int m_bound;
     Counters m_counters;
@@ -1061,6 +1129,9 @@ void Loop::releaseSlot(Connection &connection)
 
 void Loop::startRelay(Connection &connection)
 {
+    // Before the web server opens the file; the rest's look comes after.
+    if (!connection.resumed)
+        connection.fileVersion = fileVersion(m_servedFolder, connection.request);
     connection.stage = Stage::Relaying;
     connection.holdsSlot = true;
     m_slotHolders.push_back(&connection);
@@ -1164,18 +1235,26 @@ bool Loop::takeReplyHead(Connection &connection)
         connection.bodyRead = 0;
         return true;
     }
-    const std::optional<ReplyBody> body = replyBody(came.substr(0, end));
+    std::optional<ReplyBody> body = replyBody(came.substr(0, end));
     connection.headRead = true;
     if (!connection.resumed) {
-        // Only a fetch's body is the file's: a HEAD reply has none.
-        connection.body = connection.request.rfind("GET ", 0) == 0 ? body : std::nullopt;
+        // Only a fetch's body is the file's: a HEAD reply has none. Nor is
+        // the rest of one asked for whose file has no version to tell it by.
+        const bool resumable = connection.request.rfind("GET ", 0) == 0 && !connection.fileVersion.empty();
+        connection.body = resumable ? body : std::nullopt;
+        if (connection.body)
+            connection.body->file = connection.fileVersion;
         connection.bodyRead = came.size() - end;
         return true;
     }
     // The rest must be that of the same file, from where the client's bytes
-    // stopped; the client hears nothing of its header.
-    // A reply that named no version (one the gate made itself) is taken as
-    // the same file when its range is the one asked for.
+    // stopped; the client hears nothing of its header. The web server has
+    // opened the file by the time its header comes: what it serves is this
+    // version or an older one, never a newer.
+    if (body)
+        body->file = fileVersion(m_servedFolder, connection.request);
+    // A reply that named no tag (one the gate made itself) is taken as the
+    // same file when its range and the file's version are the ones asked for.
     ReplyBody expected = *connection.body;
     expected.first += connection.bodyRead;
     if (body && expected.version.empty())
@@ -1503,7 +1582,7 @@ std::optional<quint16> SyncRequestFront::start(const QList<QHostAddress> &addres
     m_thread = std::thread([this] {
         // Named so that its share of the processor can be told apart.
         ::pthread_setname_np(::pthread_self(), "sync front");
-        Loop loop(m_listeners, m_wakeFd, m_changeWakeFd, m_changes, m_backPath, m_limits, m_bound,
+        Loop loop(m_listeners, m_wakeFd, m_changeWakeFd, m_changes, m_backPath, m_servedFolder, m_limits, m_bound,
                   Counters{m_connections, m_waiting, m_refused, m_filtering, m_filterChanges});
         loop.run();
     });

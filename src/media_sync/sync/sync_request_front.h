@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -44,10 +45,18 @@
 // the workers go round the addresses whose requests wait, one request per
 // address in turn; and while a request waits for a worker, a reply whose
 // client has taken nothing for a quarter second gives its worker up, to ask
-// for the rest of its file (a range from where its body stopped, which must
-// name the same version) once the client has taken what the window holds;
-// a reply whose rest cannot be asked for is closed instead. So one
-// controller's connections, however many, and its stalls never keep
+// for the rest of its file (a range from where its body stopped) once the
+// client has taken what the window holds. The rest is passed on only when
+// it comes from the same version of the file: the web server's tag names no
+// more than the second of the modification and the size, so the version is
+// the file as the front sees it in the served folder (its device, inode and
+// size, and its modification and change times to the nanosecond, which no
+// rewrite leaves as they were), looked at just before the first request
+// goes on and again once the rest's header has come back, so that both of
+// the web server's opens of the file lie between the two looks, and the web
+// server's tag besides; any other rest cuts the reply. A reply whose rest cannot be asked for (it
+// is no file of the served folder) is closed instead. So one controller's
+// connections, however many, and its stalls never keep
 // another's out. The connections held at once are bounded so that
 // they never take the descriptors the rest of the program needs.
 class SyncRequestFront
@@ -77,6 +86,11 @@ public:
     ~SyncRequestFront();
     SyncRequestFront(const SyncRequestFront &) = delete;
     SyncRequestFront &operator=(const SyncRequestFront &) = delete;
+
+    // The folder the web server serves its files from, in whose files the
+    // front reads the versions of the replies it resumes; without it no
+    // reply is resumed. Before start.
+    void setServedFolder(std::string folder) { m_servedFolder = std::move(folder); }
 
     // Listens on every address at the port (0: one free port, the same on
     // every address) and hands complete requests of the admitted addresses
@@ -140,6 +154,7 @@ private:
     int m_changeWakeFd = -1;
     Changes m_changes;
     std::string m_backPath;
+    std::string m_servedFolder;
     Limits m_limits;
     std::thread m_thread;
     std::atomic<int> m_connections{0};

@@ -857,6 +857,7 @@ Talvik::Result<> SyncServer::start()
     m_privateListener = listening;
     auto front = std::make_unique<SyncRequestFront>();
     front->setAdmittedIpv4(m_admittedPeers);
+    front->setServedFolder(QFile::encodeName(root).toStdString());
     SyncRequestFront::Limits limits;
     limits.backSlots = threads;
     QString reason;

@@ -33,12 +33,14 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -2037,6 +2039,102 @@ INSTANTIATE_TEST_SUITE_P(Paused, SyncServerPausedTest, ::testing::Values(Paused{
                          [](const ::testing::TestParamInfo<Paused> &info) {
                              return std::to_string(info.param.paused) + "Of" + std::to_string(info.param.controllers);
                          });
+
+// A file replaced while its reply is paused, by one of the same size whose
+// modification time is put back (the web server's tag names only that
+// time's second and the size), is not spliced onto the old bytes: the reply
+// is cut where the old bytes stop, and the client's next fetch gets the new
+// file whole. Replaced in place and by a new file, the time put back to its
+// second or to the nanosecond.
+TEST_F(SyncServerTest, APausedReplyIsNotResumedFromAFileReplacedWithItsSizeAndTime)
+{
+    const struct
+    {
+        const char *name;
+        bool byANewFile;
+        bool toTheNanosecond;
+    } replacements[] = {
+        {"in place, the time put back to its second", false, false},
+        {"in place, the time put back to the nanosecond", false, true},
+        {"by a new file, the time put back to the nanosecond", true, true},
+    };
+    constexpr int fileSize = 16 * 1024 * 1024;
+    // Eight workers: four for each controller's address.
+    preferences.setValue(SyncPreference::SimultaneousSyncNum, 4);
+    content("common/small.bin", "small-bytes");
+    std::vector<QByteArray> before;
+    std::vector<QString> paths;
+    for (std::size_t i = 0; i < std::size(replacements); ++i) {
+        before.push_back(noise(fileSize, quint32(40 + i)));
+        paths.push_back(content(QStringLiteral("common/file%1.bin").arg(i), before.back()));
+    }
+    ASSERT_TRUE(server().start());
+    const quint16 port = server().port();
+
+    // Each reply has begun, so it holds a worker, and its client takes
+    // nothing more.
+    std::vector<RawClient> paused;
+    std::vector<QByteArray> replies;
+    for (std::size_t i = 0; i < std::size(replacements); ++i) {
+        paused.emplace_back(port, "127.0.0.1", 4096);
+        ASSERT_TRUE(paused.back().send(getRequest(QStringLiteral("/common/file%1.bin").arg(i))));
+        replies.push_back(paused.back().read(1024, 60000));
+        ASSERT_FALSE(replies.back().isEmpty()) << i;
+    }
+    // Requests of the other controller that wait for a worker (one past its
+    // share) make the stalled replies give theirs up.
+    ASSERT_TRUE(OrvelloTest::waitUntil(
+        [&] {
+            std::vector<RawClient> others;
+            for (int i = 0; i < 5; ++i) {
+                others.emplace_back(port, "127.0.0.2");
+                others.back().send(getRequest(QStringLiteral("/common/small.bin")));
+            }
+            for (const RawClient &client : others) {
+                bool reset = false;
+                if (wholeBody(client.readToEnd(&reset)) != QByteArray("small-bytes"))
+                    return false;
+            }
+            return webServerConnections() == 0;
+        },
+        60000));
+
+    std::vector<QByteArray> after;
+    for (std::size_t i = 0; i < std::size(replacements); ++i) {
+        SCOPED_TRACE(replacements[i].name);
+        const QByteArray path = QFile::encodeName(paths[i]);
+        struct stat old
+        {};
+        ASSERT_EQ(::stat(path.constData(), &old), 0);
+        after.push_back(noise(fileSize, quint32(50 + i)));
+        if (replacements[i].byANewFile) {
+            content(QStringLiteral("common/file%1.bin.new").arg(i), after.back());
+            ASSERT_EQ(::rename((path + ".new").constData(), path.constData()), 0);
+        } else {
+            content(QStringLiteral("common/file%1.bin").arg(i), after.back());
+        }
+        timespec times[2] = {{0, UTIME_OMIT}, old.st_mtim};
+        if (!replacements[i].toTheNanosecond)
+            times[1].tv_nsec = old.st_mtim.tv_nsec == 0 ? 500'000'000 : 0;
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+        struct stat now
+        {};
+        ASSERT_EQ(::stat(path.constData(), &now), 0);
+        ASSERT_EQ(now.st_mtim.tv_sec, old.st_mtim.tv_sec);
+        ASSERT_EQ(now.st_size, old.st_size);
+        ASSERT_EQ(now.st_ino == old.st_ino, !replacements[i].byANewFile);
+    }
+    for (std::size_t i = 0; i < std::size(replacements); ++i) {
+        SCOPED_TRACE(replacements[i].name);
+        bool reset = false;
+        replies[i] += paused[i].readToEnd(&reset);
+        EXPECT_FALSE(wholeBody(replies[i]).has_value()) << "the new file's bytes were spliced onto the old ones";
+        const QByteArray body = replies[i].mid(replies[i].indexOf("\r\n\r\n") + 4);
+        EXPECT_LT(body.size(), fileSize);
+        EXPECT_TRUE(body == before[i].left(body.size())) << "the reply holds bytes of the new file";
+        EXPECT_TRUE(fetchFrom(port, "127.0.0.1", QStringLiteral("/common/file%1.bin").arg(i), 60000) == after[i]);
+    }
+}
 
 // The front's connections, with a second descriptor for each that closes
 // after its reply and two for each request handed on, stay within the web
