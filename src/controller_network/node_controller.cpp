@@ -1286,8 +1286,13 @@ void NodeController::directNodeFound(const NodeKey &key, const NodeDiscoveryInfo
         reauthenticate(key, *entry);
         return;
     }
-    if (existing != entry || !existing->info.has(NodeInfo::Direct))
+    if (existing != entry || !existing->info.has(NodeInfo::Direct)) {
+        // The user typed the address of one of two devices that answer for
+        // the controller: that is the user's pick.
+        if (existing != entry && existing->info.has(NodeInfo::Contested))
+            pickClaimant(key, entry->peerAddress());
         return;
+    }
     NodeInfo &info = existing->info;
     bool changed = false;
     if (record.firmwareVersion != info.firmwareVersion) {

@@ -1702,8 +1702,14 @@ TEST_F(DiscoveredControllers, ForgedRepliesFromTheProvedAddressWithAnotherPortLe
 // tells which of the two is the controller: both are shown, neither gets a
 // session or a login, until the user picks the genuine one, which is then
 // served.
-TEST_F(DiscoveredControllers, TwoClaimantsWithoutProofAreShownUntilTheUserPicks)
+// The user picks with the row's action, or by typing the genuine one's
+// address.
+class Contests : public DiscoveredControllers, public ::testing::WithParamInterface<bool>
+{};
+
+TEST_P(Contests, TwoClaimantsWithoutProofAreShownUntilTheUserPicks)
 {
+    const bool typed = GetParam();
     const QHostAddress genuineAddress(QString::fromLatin1(NetnsPair::kAddressB));
     const QHostAddress forgerAddress(QStringLiteral("10.213.0.66"));
     ASSERT_NO_FATAL_FAILURE(addAddressInB(forgerAddress));
@@ -1782,8 +1788,11 @@ TEST_F(DiscoveredControllers, TwoClaimantsWithoutProofAreShownUntilTheUserPicks)
     EXPECT_EQ(forger->acceptedCount(), acceptedByForger) << "the claimer was given a session again";
     EXPECT_FALSE(controller->pickClaimant(key, QHostAddress(QStringLiteral("10.213.0.99"))));
 
-    ASSERT_TRUE(controller->pickClaimant(key, genuineAddress));
-    EXPECT_FALSE(controller->contestedClaimants(key));
+    if (typed)
+        controller->setDirectAddresses({genuineAddress.toString() + QLatin1Char(':') + QString::number(genuinePort)});
+    else
+        ASSERT_TRUE(controller->pickClaimant(key, genuineAddress));
+    ASSERT_TRUE(waitUntil([&] { return !controller->contestedClaimants(key); }, 5000));
     ASSERT_TRUE(waitUntil([&] { return servedAt(genuineAddress); }, 5000));
     const int sent = claimer->sent();
     ASSERT_TRUE(waitUntil(
@@ -1797,6 +1806,10 @@ TEST_F(DiscoveredControllers, TwoClaimantsWithoutProofAreShownUntilTheUserPicks)
     EXPECT_EQ(forger->acceptedCount(), acceptedByForger);
     claimer.reset();
 }
+
+INSTANTIATE_TEST_SUITE_P(Picks, Contests, ::testing::Bool(), [](const ::testing::TestParamInfo<bool> &info) {
+    return info.param ? "ByTypingTheAddress" : "ByTheAction";
+});
 
 // A controller that takes a new address (DHCP, say) after its old one has
 // fallen silent is found there, but the login proved at the old address is
