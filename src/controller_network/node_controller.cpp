@@ -760,6 +760,13 @@ bool NodeController::actOnClaim(const NodeKey &key, NodeEntry &entry, const Node
 
 void NodeController::noteSessionPlace(const NodeKey &key, const Place &place)
 {
+    // Kept across the loss of an entry, but not for ever for serials that
+    // devices holding sessions make up: past the table's bound, those of
+    // controllers no longer in the table go.
+    if (m_sessionPlaces.size() >= 2 * kMaxNodes) {
+        for (auto each = m_sessionPlaces.begin(); each != m_sessionPlaces.end();)
+            each = m_nodes.count(each->first) ? std::next(each) : m_sessionPlaces.erase(each);
+    }
     const auto [places, added] = m_sessionPlaces.emplace(key, SessionPlaces{place, std::nullopt});
     if (added || places->second.last == place)
         return;
