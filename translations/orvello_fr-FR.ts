@@ -229,6 +229,22 @@
         <source>Last load: %1</source>
         <translation>Dernier chargement : %1</translation>
     </message>
+    <message>
+        <source>Logged out</source>
+        <translation>Déconnecté</translation>
+    </message>
+    <message>
+        <source>Asks login</source>
+        <translation>Demande une connexion</translation>
+    </message>
+    <message>
+        <source>The devices at %1 and %2 both answer for this controller, and nothing shows which one it is. Nothing is sent to either until you pick one with Use the Device at.</source>
+        <translation>Les appareils à %1 et %2 répondent tous deux pour ce contrôleur, et rien ne montre lequel il est. Rien n&apos;est envoyé à l&apos;un ou l&apos;autre tant que vous n&apos;en avez pas choisi un avec Utiliser l&apos;appareil à.</translation>
+    </message>
+    <message>
+        <source>Two devices answer: %1 and %2</source>
+        <translation>Deux appareils répondent : %1 et %2</translation>
+    </message>
 </context>
 <context>
     <name>ControllerSyncManager</name>
@@ -2978,6 +2994,14 @@ Modifications enregistrées automatiquement : %2</translation>
     <message>
         <source>Project</source>
         <translation>Projet</translation>
+    </message>
+    <message>
+        <source>Use the Device at %1</source>
+        <translation>Utiliser l&apos;appareil à %1</translation>
+    </message>
+    <message>
+        <source>Use %1</source>
+        <translation>Utiliser %1</translation>
     </message>
 </context>
 <context>

@@ -229,6 +229,22 @@
         <source>Last load: %1</source>
         <translation>最終読み込み: %1</translation>
     </message>
+    <message>
+        <source>Logged out</source>
+        <translation>ログアウト</translation>
+    </message>
+    <message>
+        <source>Asks login</source>
+        <translation>ログインが必要</translation>
+    </message>
+    <message>
+        <source>The devices at %1 and %2 both answer for this controller, and nothing shows which one it is. Nothing is sent to either until you pick one with Use the Device at.</source>
+        <translation>%1 と %2 のデバイスがどちらもこのコントローラーとして応答しており、どちらが本物か判別できません。「次のデバイスを使用」でどちらかを選ぶまで、どちらにも何も送信されません。</translation>
+    </message>
+    <message>
+        <source>Two devices answer: %1 and %2</source>
+        <translation>2 台のデバイスが応答: %1 と %2</translation>
+    </message>
 </context>
 <context>
     <name>ControllerSyncManager</name>
@@ -2974,6 +2990,14 @@ Changes saved automatically: %2</source>
     <message>
         <source>Project</source>
         <translation>プロジェクト</translation>
+    </message>
+    <message>
+        <source>Use the Device at %1</source>
+        <translation>%1 のデバイスを使用</translation>
+    </message>
+    <message>
+        <source>Use %1</source>
+        <translation>%1 を使用</translation>
     </message>
 </context>
 <context>

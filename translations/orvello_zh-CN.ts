@@ -229,6 +229,22 @@
         <source>Last load: %1</source>
         <translation>上次加载：%1</translation>
     </message>
+    <message>
+        <source>Logged out</source>
+        <translation>已注销</translation>
+    </message>
+    <message>
+        <source>Asks login</source>
+        <translation>需要登录</translation>
+    </message>
+    <message>
+        <source>The devices at %1 and %2 both answer for this controller, and nothing shows which one it is. Nothing is sent to either until you pick one with Use the Device at.</source>
+        <translation>%1 和 %2 处的设备都以此控制器的身份应答，无法判断哪一个是它。在您用“使用位于…的设备”选定其一之前，不会向任何一方发送内容。</translation>
+    </message>
+    <message>
+        <source>Two devices answer: %1 and %2</source>
+        <translation>两台设备应答：%1 和 %2</translation>
+    </message>
 </context>
 <context>
     <name>ControllerSyncManager</name>
@@ -2974,6 +2990,14 @@ Changes saved automatically: %2</source>
     <message>
         <source>Project</source>
         <translation>项目</translation>
+    </message>
+    <message>
+        <source>Use the Device at %1</source>
+        <translation>使用位于 %1 的设备</translation>
+    </message>
+    <message>
+        <source>Use %1</source>
+        <translation>使用 %1</translation>
     </message>
 </context>
 <context>

@@ -401,8 +401,22 @@ NodeEntry *NodeController::makeEntry(bool handshake)
     entry->setFrameHandler([this](NodeEntry &from, QByteArrayView frame) { dispatch(from, frame); });
     connect(entry, &NodeEntry::sessionReady, this, [this, entry] {
         if (const auto key = keyOf(entry); key && !entry->info.has(NodeInfo::Direct)) {
-            completeMove(*key, *entry);
-            m_homes[entry] = {Place::of(entry->info), now()};
+            ClaimDecision::Heard heard;
+            heard.kind = ClaimDecision::Heard::SessionReady;
+            heard.place = {entry->peerAddress(), entry->peerPort()};
+            const ClaimDecision::Action action = ClaimDecision::decideClaim(claimStateOf(*key, *entry, now()), heard);
+            if (action == ClaimDecision::Action::CompleteMove)
+                completeMove(*key, *entry);
+            // A session that is not at the place of a move proves nothing
+            // of it.
+            m_moves.erase(entry);
+            if (entry->info.has(NodeInfo::Contested)) {
+                entry->resetSession();
+                return;
+            }
+            m_homes[entry] = {placeOf(entry->info), now()};
+            if (action != ClaimDecision::Action::Ignore)
+                noteSessionPlace(*key, placeOf(entry->info));
         }
         emit sessionsChanged();
         if (const auto key = keyOf(entry)) {
@@ -414,11 +428,12 @@ NodeEntry *NodeController::makeEntry(bool handshake)
     connect(entry, &NodeEntry::sessionEnded, this, [this, entry] {
         // The silence of its place is counted from here.
         if (const auto home = m_homes.find(entry);
-            home != m_homes.end() && home->second.place == Place::of(entry->info)) {
+            home != m_homes.end() && home->second.place == placeOf(entry->info)) {
             home->second.lastHeard = now();
             if (m_tickTimerId != 0)
                 m_homeTimer.start();
         }
+        m_claimedKeys.erase(entry);
         emit sessionsChanged();
         if (const auto key = keyOf(entry))
             emit nodeDisconnected(*key);
@@ -428,7 +443,18 @@ NodeEntry *NodeController::makeEntry(bool handshake)
                 if (const auto key = keyOf(entry)) {
                     logLine(kTraceLevel, "%s sent NetMessage::AUTHENTICATION, session key: %x -> %x, groups: %x -> %x",
                             qPrintable(nameOf(*key)), oldKey, newKey, oldGroups, newGroups);
+                    // The session says its login state began anew: a
+                    // multicast key that its place named meanwhile is the
+                    // controller's now.
+                    if (const auto claimed = m_claimedKeys.find(entry); claimed != m_claimedKeys.end()) {
+                        logLine(kTraceLevel, "%s multicast key changed %x -> %x (its session began anew)",
+                                qPrintable(nameOf(*key)), entry->multicastKey, claimed->second);
+                        entry->multicastKey = claimed->second;
+                        m_claimedKeys.erase(claimed);
+                    }
                     learnLoginRequirement(*key, *entry);
+                    if (!(newGroups & NetMessage::authenticatedGroup))
+                        emit nodeUnauthenticated(*key);
                     reauthenticate(*key, *entry);
                 } else {
                     logLine(kTraceLevel,
@@ -536,66 +562,23 @@ void NodeController::nodeFoundStep(const NodeKey &key, const NodeDiscoveryInfo &
     if (info.has(NodeInfo::Direct))
         return;
 
+    const qint64 current = now();
+    ClaimDecision::Heard heard;
+    heard.place = placeOf(record);
+    heard.multicastKey = record.multicastKey;
+    heard.otherInterface =
+        hasAddress(info) && record.interfaceIndex != info.interfaceIndex && !info.has(NodeInfo::Unreachable);
+    heard.sessionPossible = !heard.otherInterface && canHoldSession(key, *entry, record);
+    if (const auto home = m_homes.find(entry);
+        !heard.otherInterface && home != m_homes.end() && home->second.place == heard.place)
+        home->second.lastHeard = current;
+    const bool sessionHeld = entry->hasSocket() && !m_moves.count(entry);
+    const ClaimDecision::Action action = ClaimDecision::decideClaim(claimStateOf(key, *entry, current), heard);
+    if (!actOnClaim(key, *entry, record, action))
+        return;
+
     bool changed = false;
     bool moved = false;
-    if (hasAddress(info) && record.interfaceIndex != info.interfaceIndex && !info.has(NodeInfo::Unreachable))
-        return;
-    const qint64 current = now();
-    const Place heardPlace = Place::of(record);
-    const auto home = m_homes.find(entry);
-    const bool fromHome = home != m_homes.end() && home->second.place == heardPlace;
-    if (fromHome)
-        home->second.lastHeard = current;
-    if (hasAddress(info)) {
-        const auto move = m_moves.find(entry);
-        if (heardPlace != Place::of(info)) {
-            if (move != m_moves.end() && Place::of(move->second.record) == heardPlace) {
-                // Under way: the entry is there once the session is ready;
-                // an attempt that failed is made again.
-                move->second.record = record;
-                if (!entry->hasSocket())
-                    entry->connectTo(record.senderAddress.toString(), record.port);
-                return;
-            }
-            // A controller is the session it holds: a reply from another
-            // place names some other device, which takes nothing from it
-            // (its address, its session, its login) while the entry holds a
-            // session or an attempt, or while the place of its last session
-            // has been heard within the silence window. That place takes it
-            // back at any time, and so does the address where a login to it
-            // was proved (the entry's session, elsewhere, proved none).
-            const auto proved = m_provedAt.find(key);
-            const bool fromProvedLogin =
-                proved != m_provedAt.end() &&
-                proved->second.isEqual(record.senderAddress, QHostAddress::ConvertV4MappedToIPv4);
-            const bool mayMove =
-                fromHome || fromProvedLogin ||
-                (!entry->hasSocket() && (home == m_homes.end() || isHomeSilent(*entry, home->second, current)));
-            // A move needs a session at the new place. Where none can be
-            // held (another network, other firmware, a device that holds no
-            // sessions), an entry that never held one moves at once, as its
-            // device answers there; one that did stays.
-            const bool sessionPossible = canHoldSession(key, *entry, record);
-            if (!mayMove || (!sessionPossible && home != m_homes.end())) {
-                noteConflictingClaim(key, *entry, record.senderAddress);
-                return;
-            }
-            if (sessionPossible) {
-                startMove(key, *entry, record);
-                return;
-            }
-        }
-        // Heard where it is: a move elsewhere ends, and so does one back to
-        // the place of its last session whose attempt has failed.
-        if (move != m_moves.end() &&
-            (home == m_homes.end() || Place::of(move->second.record) != home->second.place || !entry->hasSocket())) {
-            logLine(kTraceLevel, "%s answers at %s again; its move to %s ends", qPrintable(nameOf(key)),
-                    qPrintable(record.senderAddress.toString()),
-                    qPrintable(move->second.record.senderAddress.toString()));
-            m_moves.erase(move);
-            entry->resetSession();
-        }
-    }
     if (record.firmwareVersion != info.firmwareVersion) {
         info.firmwareVersion = record.firmwareVersion;
         info.flags = computeVersionMismatch(info) ? info.flags | NodeInfo::VersionMismatch
@@ -627,8 +610,11 @@ void NodeController::nodeFoundStep(const NodeKey &key, const NodeDiscoveryInfo &
             info.flags &= ~NodeInfo::Unreachable;
         }
     };
-    const QNetworkAddressEntry heard = addressEntry(record.senderAddress, record.prefixLength);
-    if (heard == info.sourceAddress && record.port == info.port) {
+    const QNetworkAddressEntry heardAt = addressEntry(record.senderAddress, record.prefixLength);
+    // Its own place with another prefix: a session held there stays, and
+    // so does the prefix it was found with.
+    const bool ownPlace = placeOf(info) == heard.place;
+    if ((heardAt == info.sourceAddress && record.port == info.port) || (ownPlace && sessionHeld)) {
         if (!record.ipv4.isEmpty() && info.configuredAddress.ip() != QHostAddress(record.ipv4)) {
             info.configuredAddress.setIp(QHostAddress(record.ipv4));
             changed = true;
@@ -636,8 +622,8 @@ void NodeController::nodeFoundStep(const NodeKey &key, const NodeDiscoveryInfo &
     } else {
         checkSubnet(record.interfaceIndex);
         entry->resetSession();
-        info.configuredAddress = heard;
-        info.sourceAddress = heard;
+        info.configuredAddress = heardAt;
+        info.sourceAddress = heardAt;
         info.port = record.port;
         if (!record.ipv4.isEmpty())
             info.configuredAddress.setIp(QHostAddress(record.ipv4));
@@ -684,7 +670,7 @@ void NodeController::nodeFoundStep(const NodeKey &key, const NodeDiscoveryInfo &
 
 bool NodeController::isHomeSilent(const NodeEntry &entry, const Home &home, qint64 current) const
 {
-    if (entry.isConnected() && Place::of(entry.info) == home.place)
+    if (entry.isConnected() && placeOf(entry.info) == home.place)
         return false;
     return current - home.lastHeard > kSilenceMs;
 }
@@ -699,13 +685,207 @@ bool NodeController::canHoldSession(const NodeKey &key, const NodeEntry &entry, 
            !isUnreachable(record.senderAddress, record.prefixLength, record.interfaceIndex);
 }
 
+ClaimDecision::EntryState NodeController::claimStateOf(const NodeKey &key, const NodeEntry &entry, qint64 current) const
+{
+    ClaimDecision::EntryState state;
+    if (hasAddress(entry.info))
+        state.place = placeOf(entry.info);
+    const auto move = m_moves.find(&entry);
+    state.sessionHeld = entry.hasSocket() && move == m_moves.end();
+    if (const auto home = m_homes.find(const_cast<NodeEntry *>(&entry)); home != m_homes.end()) {
+        state.home = home->second.place;
+        state.homeHeard = !isHomeSilent(entry, home->second, current);
+    }
+    if (const auto places = m_sessionPlaces.find(key); places != m_sessionPlaces.end())
+        state.formerHome = places->second.former;
+    if (const auto proved = m_provedAt.find(key); proved != m_provedAt.end())
+        state.provedLogin = proved->second;
+    if (move != m_moves.end()) {
+        state.moveTarget = placeOf(move->second.record);
+        state.moveAttemptAlive = entry.hasSocket();
+    }
+    if (const auto contest = m_contests.find(key); contest != m_contests.end())
+        state.contestant = placeOf(contest->second.other);
+    state.multicastKey = entry.multicastKey;
+    return state;
+}
+
+bool NodeController::actOnClaim(const NodeKey &key, NodeEntry &entry, const NodeDiscoveryInfo &record,
+                                ClaimDecision::Action action)
+{
+    using ClaimDecision::Action;
+    switch (action) {
+    case Action::Ignore:
+    case Action::CompleteMove: return false;
+    case Action::NoteConflict: noteConflictingClaim(key, entry, record); return false;
+    case Action::MarkContested: markContested(key, entry, record); return false;
+    case Action::KeepContested: {
+        // Both keep the entry alive, neither gets anything.
+        Contest &contest = m_contests[key];
+        const qint64 current = now();
+        if (placeOf(record) == placeOf(contest.other)) {
+            contest.other = record;
+            contest.otherHeard = current;
+        } else {
+            contest.own = record;
+            contest.ownHeard = current;
+        }
+        entry.info.lastHeard = current;
+        return false;
+    }
+    case Action::ContinueMove: {
+        // Under way: the entry is there once the session is ready; an
+        // attempt that failed is made again.
+        Move &move = m_moves.at(&entry);
+        move.record = record;
+        if (!entry.hasSocket())
+            entry.connectTo(record.senderAddress.toString(), record.port);
+        return false;
+    }
+    case Action::StartMove:
+    case Action::TakeBack: startMove(key, entry, record); return false;
+    case Action::EndMoveAndUpdate: {
+        const Move &move = m_moves.at(&entry);
+        logLine(kTraceLevel, "%s answers at %s again; its move to %s ends", qPrintable(nameOf(key)),
+                qPrintable(record.senderAddress.toString()), qPrintable(move.record.senderAddress.toString()));
+        m_moves.erase(&entry);
+        entry.resetSession();
+        return true;
+    }
+    case Action::UpdateFacts:
+    case Action::MoveNow: return true;
+    }
+    return false;
+}
+
+void NodeController::noteSessionPlace(const NodeKey &key, const Place &place)
+{
+    // Kept across the loss of an entry, but not for ever for serials that
+    // devices holding sessions make up: past the table's bound, those of
+    // controllers no longer in the table go.
+    if (m_sessionPlaces.size() >= 2 * kMaxNodes) {
+        for (auto each = m_sessionPlaces.begin(); each != m_sessionPlaces.end();)
+            each = m_nodes.count(each->first) ? std::next(each) : m_sessionPlaces.erase(each);
+    }
+    const auto [places, added] = m_sessionPlaces.emplace(key, SessionPlaces{place, std::nullopt});
+    if (added || places->second.last == place)
+        return;
+    places->second.former = places->second.last;
+    places->second.last = place;
+}
+
+namespace {
+
+QString placeText(const ClaimDecision::Place &place)
+{
+    bool ipv4 = false;
+    const quint32 value = place.address.toIPv4Address(&ipv4);
+    return (ipv4 ? QHostAddress(value) : place.address).toString() + QLatin1Char(':') + QString::number(place.port);
+}
+
+} // namespace
+
+void NodeController::markContested(const NodeKey &key, NodeEntry &entry, const NodeDiscoveryInfo &record)
+{
+    const qint64 current = now();
+    Contest contest;
+    contest.other = record;
+    contest.otherHeard = current;
+    // The entry's own place as its replies give it.
+    NodeDiscoveryInfo &own = contest.own;
+    own.type = entry.info.type;
+    own.firmwareVersion = entry.info.firmwareVersion;
+    own.senderAddress = entry.info.sourceAddress.ip();
+    own.prefixLength = quint16(entry.info.sourceAddress.prefixLength());
+    own.port = entry.info.port;
+    own.interfaceIndex = entry.info.interfaceIndex;
+    own.multicastKey = entry.multicastKey;
+    own.httpPort = entry.info.webPort;
+    own.httpsPort = entry.info.secureWebPort;
+    const auto home = m_homes.find(&entry);
+    contest.ownHeard = home != m_homes.end() ? home->second.lastHeard : current;
+    m_contests[key] = contest;
+    logLine(LogLevel::Warning,
+            "%s: the devices at %s and %s both answer for it and nothing proves which one is the controller; "
+            "neither is used until the user picks one",
+            qPrintable(nameOf(key)), qPrintable(placeText(placeOf(entry.info))),
+            qPrintable(placeText(placeOf(record))));
+    entry.info.flags |= NodeInfo::Contested;
+    entry.info.lastHeard = current;
+    m_moves.erase(&entry);
+    entry.resetSession();
+    entry.groups = 0;
+    emit nodeUnauthenticated(key);
+    noteConfigChanged(key);
+}
+
+void NodeController::endContest(const NodeKey &key, NodeEntry &entry)
+{
+    m_contests.erase(key);
+    entry.info.flags &= ~NodeInfo::Contested;
+}
+
+std::optional<NodeController::Claimants> NodeController::contestedClaimants(const NodeKey &key) const
+{
+    const NodeEntry *entry = entryOf(key);
+    const auto contest = m_contests.find(key);
+    if (!entry || contest == m_contests.end())
+        return std::nullopt;
+    const auto ipv4 = [](const QHostAddress &address) {
+        bool is = false;
+        const quint32 value = address.toIPv4Address(&is);
+        return is ? QHostAddress(value) : address;
+    };
+    return Claimants{ipv4(entry->info.sourceAddress.ip()), entry->info.port, ipv4(contest->second.other.senderAddress),
+                     contest->second.other.port};
+}
+
+bool NodeController::pickClaimant(const NodeKey &key, const QHostAddress &address)
+{
+    NodeEntry *entry = entryOf(key);
+    const auto contest = m_contests.find(key);
+    if (!entry || contest == m_contests.end())
+        return false;
+    const NodeDiscoveryInfo other = contest->second.other;
+    const bool pickedOther = other.senderAddress.isEqual(address, QHostAddress::ConvertV4MappedToIPv4);
+    if (!pickedOther && !entry->info.sourceAddress.ip().isEqual(address, QHostAddress::ConvertV4MappedToIPv4))
+        return false;
+    endContest(key, *entry);
+    NodeInfo &info = entry->info;
+    if (pickedOther) {
+        info.sourceAddress = addressEntry(other.senderAddress, other.prefixLength);
+        info.configuredAddress = info.sourceAddress;
+        if (!other.ipv4.isEmpty())
+            info.configuredAddress.setIp(QHostAddress(other.ipv4));
+        info.port = other.port;
+        info.interfaceIndex = other.interfaceIndex;
+        info.firmwareVersion = other.firmwareVersion;
+        info.flags = computeVersionMismatch(info) ? info.flags | NodeInfo::VersionMismatch
+                                                  : info.flags & ~NodeInfo::VersionMismatch;
+        entry->multicastKey = other.multicastKey;
+    }
+    // The user's word is the proof between the two: the place picked is
+    // the home, the other one no earlier session's place.
+    const qint64 current = now();
+    info.lastHeard = current;
+    m_homes[entry] = {placeOf(info), current};
+    m_sessionPlaces[key] = {placeOf(info), std::nullopt};
+    logLine(LogLevel::Notice, "%s: the user picked the device at %s", qPrintable(nameOf(key)),
+            qPrintable(placeText(placeOf(info))));
+    if (!info.has(NodeInfo::Unreachable | NodeInfo::VersionMismatch))
+        entry->connectTo(info.sourceAddress.ip().toString(), info.port);
+    noteConfigChanged(key);
+    return true;
+}
+
 void NodeController::retryHomes()
 {
     const qint64 current = now();
     bool due = false;
     for (auto &[entry, home] : m_homes) {
-        if (entry->hasSocket() || m_moves.count(entry) || Place::of(entry->info) != home.place ||
-            entry->info.has(NodeInfo::Unreachable | NodeInfo::VersionMismatch) || isHomeSilent(*entry, home, current))
+        if (entry->hasSocket() || m_moves.count(entry) || placeOf(entry->info) != home.place ||
+            entry->info.has(NodeInfo::Unreachable | NodeInfo::VersionMismatch | NodeInfo::Contested) ||
+            isHomeSilent(*entry, home, current))
             continue;
         due = true;
         entry->connectTo(home.place.address.toString(), home.place.port);
@@ -717,7 +897,7 @@ void NodeController::retryHomes()
 void NodeController::startMove(const NodeKey &key, NodeEntry &entry, const NodeDiscoveryInfo &record)
 {
     logLine(kTraceLevel, "%s answers at %s, away from %s: a session is opened there", qPrintable(nameOf(key)),
-            qPrintable(record.senderAddress.toString()), qPrintable(entry.info.sourceAddress.ip().toString()));
+            qPrintable(placeText(placeOf(record))), qPrintable(placeText(placeOf(entry.info))));
     entry.resetSession();
     m_moves[&entry] = {record};
     entry.connectTo(record.senderAddress.toString(), record.port);
@@ -730,10 +910,6 @@ void NodeController::completeMove(const NodeKey &key, NodeEntry &entry)
         return;
     const NodeDiscoveryInfo record = std::move(move->second.record);
     m_moves.erase(move);
-    // A session that is not at the place of the move proves nothing of it.
-    if (!entry.peerAddress().isEqual(record.senderAddress, QHostAddress::ConvertV4MappedToIPv4) ||
-        entry.peerPort() != record.port)
-        return;
     NodeInfo &info = entry.info;
     const QHostAddress from = info.sourceAddress.ip();
     info.sourceAddress = addressEntry(record.senderAddress, record.prefixLength);
@@ -748,7 +924,8 @@ void NodeController::completeMove(const NodeKey &key, NodeEntry &entry)
     // controller's login.
     entry.multicastKey = record.multicastKey;
     const auto proved = m_provedAt.find(key);
-    const bool loginElsewhere = proved != m_provedAt.end() && !proved->second.isEqual(record.senderAddress);
+    const bool loginElsewhere =
+        proved != m_provedAt.end() && !ClaimDecision::isProvedPlace(placeOf(record), proved->second);
     logLine(LogLevel::Warning, "%s moved from %s to %s%s", qPrintable(nameOf(key)), qPrintable(from.toString()),
             qPrintable(record.senderAddress.toString()),
             loginElsewhere ? "; its login was proved at the old address and is asked again" : "");
@@ -778,7 +955,9 @@ void NodeController::forgetNode(const NodeKey &key, NodeEntry *entry, const char
     }
     m_homes.erase(entry);
     m_moves.erase(entry);
+    m_claimedKeys.erase(entry);
     m_conflicts.erase(key);
+    m_contests.erase(key);
     if (m_nodes.size() < kMaxNodes)
         m_discovery->clearRefusedSources();
     if (m_announcedKey == key)
@@ -1114,8 +1293,13 @@ void NodeController::directNodeFound(const NodeKey &key, const NodeDiscoveryInfo
         reauthenticate(key, *entry);
         return;
     }
-    if (existing != entry || !existing->info.has(NodeInfo::Direct))
+    if (existing != entry || !existing->info.has(NodeInfo::Direct)) {
+        // The user typed the address of one of two devices that answer for
+        // the controller: that is the user's pick.
+        if (existing != entry && existing->info.has(NodeInfo::Contested))
+            pickClaimant(key, entry->peerAddress());
         return;
+    }
     NodeInfo &info = existing->info;
     bool changed = false;
     if (record.firmwareVersion != info.firmwareVersion) {
@@ -1159,8 +1343,11 @@ void NodeController::onUdpReadyRead()
                 entry->info.port == fromPort)
                 targets.push_back(entry);
         }
-        for (NodeEntry *entry : targets)
-            entry->dispatch(datagram);
+        const quint16 type = NetMessage::frameType(datagram);
+        for (NodeEntry *entry : targets) {
+            if (ClaimDecision::datagramMayBeHandled(entry->hasSocket(), type))
+                entry->dispatch(datagram);
+        }
     }
 }
 
@@ -1312,6 +1499,9 @@ bool NodeController::isAuthenticated(const NodeKey &key) const
         const NodeEntry *syncing = syncEntryOf(key, true);
         return !syncing || (syncing->groups & NetMessage::authenticatedGroup) != 0;
     }
+    // Two devices answer for it: neither is logged in until the user picks.
+    if (entry->info.has(NodeInfo::Contested))
+        return false;
     // A reply's key 0 says "no login" for anyone who sends it: it counts only
     // for a controller that never asked for one.
     if (!isReadyEntry(*entry) && entry->multicastKey == 0 && !isLoginRequired(key))
@@ -1322,7 +1512,8 @@ bool NodeController::isAuthenticated(const NodeKey &key) const
 bool NodeController::isLoginFree(const NodeKey &key) const
 {
     const NodeEntry *entry = entryOf(key);
-    return key.isKnownType() && entry && entry->multicastKey == 0 && !isLoginRequired(key);
+    return key.isKnownType() && entry && entry->multicastKey == 0 && !isLoginRequired(key) &&
+           !entry->info.has(NodeInfo::Contested);
 }
 
 void NodeController::learnLoginRequirement(const NodeKey &key, NodeEntry &entry)
@@ -1347,19 +1538,35 @@ void NodeController::learnLoginRequirement(const NodeKey &key, NodeEntry &entry)
     entry.groups = 0;
 }
 
-void NodeController::noteConflictingClaim(const NodeKey &key, NodeEntry &entry, const QHostAddress &from)
+void NodeController::noteConflictingClaim(const NodeKey &key, NodeEntry &entry, const NodeDiscoveryInfo &record)
 {
     const qint64 current = now();
+    const Place place = placeOf(record);
+    // Its own place naming another multicast key while its session holds:
+    // the session says when its login was reset; until then the claim is
+    // only kept, and logged.
+    const bool ownPlace = place == placeOf(entry.info);
+    if (ownPlace)
+        m_claimedKeys[&entry] = record.multicastKey;
     ConflictingClaim &claim = m_conflicts[key];
-    const bool fresh = !entry.info.has(NodeInfo::ConflictingClaim) || claim.from != from;
-    claim.from = from;
-    claim.lastHeard = current;
+    const bool fresh = !ownPlace && (!entry.info.has(NodeInfo::ConflictingClaim) || claim.from != record.senderAddress);
+    if (!ownPlace) {
+        claim.from = record.senderAddress;
+        claim.lastHeard = current;
+    }
     if (!claim.lastLogged || current - *claim.lastLogged >= kConflictingClaimMs) {
         claim.lastLogged = current;
-        logLine(LogLevel::Warning,
-                "%s: a device at %s claims its serial while its session at %s answers; the claim is ignored",
-                qPrintable(nameOf(key, &entry)), qPrintable(from.toString()),
-                qPrintable(entry.info.sourceAddress.ip().toString()));
+        if (ownPlace)
+            logLine(LogLevel::Warning,
+                    "%s: a reply from its own place %s names multicast key %x while its session holds key %x; "
+                    "the claim is ignored until the session says its login was reset",
+                    qPrintable(nameOf(key, &entry)), qPrintable(placeText(place)), record.multicastKey,
+                    entry.multicastKey);
+        else
+            logLine(LogLevel::Warning,
+                    "%s: a device at %s claims its serial while its session at %s answers; the claim is ignored",
+                    qPrintable(nameOf(key, &entry)), qPrintable(placeText(place)),
+                    qPrintable(placeText(placeOf(entry.info))));
     }
     if (fresh) {
         entry.info.flags |= NodeInfo::ConflictingClaim;
@@ -1405,7 +1612,7 @@ NodeController::LoginFacts NodeController::loginFacts(const NodeKey &key) const
     LoginFacts facts;
     facts.required = isLoginRequired(key);
     if (const auto proved = m_provedAt.find(key); proved != m_provedAt.end())
-        facts.provedAt = proved->second;
+        facts.provedAt = proved->second.address;
     return facts;
 }
 
@@ -1413,8 +1620,10 @@ void NodeController::restoreLoginFacts(const NodeKey &key, const LoginFacts &fac
 {
     if (facts.required)
         m_loginRequired.insert(key);
+    // The location keeps the address only: any port there matches until
+    // a login in this run proves one.
     if (!facts.provedAt.isNull())
-        m_provedAt.emplace(key, facts.provedAt);
+        m_provedAt.emplace(key, Place{facts.provedAt, 0});
 }
 
 QHostAddress NodeController::loginAddressOf(const NodeEntry &entry) const
@@ -1433,7 +1642,7 @@ bool NodeController::isProvedPlace(const NodeKey &key, const NodeEntry &entry) c
     // None proved yet: the first address it is heard at (the login is then
     // proved there or fails).
     const auto proved = m_provedAt.find(key);
-    return proved == m_provedAt.end() || proved->second == loginAddressOf(entry);
+    return proved == m_provedAt.end() || ClaimDecision::isProvedPlace(loginPlaceOf(entry), proved->second);
 }
 
 bool NodeController::mayResendLogin(const NodeKey &key, const NodeEntry &entry) const
@@ -1442,25 +1651,40 @@ bool NodeController::mayResendLogin(const NodeKey &key, const NodeEntry &entry) 
         return true;
     logLine(LogLevel::Notice, "%s at %s: its login was proved at %s; it is not sent here, the user logs in",
             qPrintable(nameOf(key)), qPrintable(loginAddressOf(entry).toString()),
-            qPrintable(m_provedAt.at(key).toString()));
+            qPrintable(m_provedAt.at(key).address.toString()));
     return false;
+}
+
+NodeController::Place NodeController::loginPlaceOf(const NodeEntry &entry) const
+{
+    return {loginAddressOf(entry), entry.info.has(NodeInfo::Direct) ? entry.peerPort() : entry.info.port};
 }
 
 void NodeController::setProvedAt(const NodeKey &key, const QHostAddress &address)
 {
     if (address.isNull())
         return;
-    auto [proved, added] = m_provedAt.emplace(key, address);
-    if (!added && proved->second == address)
+    // The port is that of the place the login went to.
+    Place place{address, 0};
+    if (const NodeEntry *entry = entryOf(key); entry && loginAddressOf(*entry) == address)
+        place.port = loginPlaceOf(*entry).port;
+    auto [proved, added] = m_provedAt.emplace(key, place);
+    if (!added && proved->second == place)
         return;
-    proved->second = address;
-    emit loginFactsChanged(key);
+    const bool addressChanged = added || proved->second.address != address;
+    proved->second = place;
+    if (addressChanged)
+        emit loginFactsChanged(key);
 }
 
 int NodeController::loginFromHash(const NodeKey &key, const QString &userName, const QByteArray &passwordHash,
                                   bool typed)
 {
     NodeEntry *entry = entryOf(key);
+    // Two devices answer for it: no login goes to either until the user
+    // picks one.
+    if (entry && entry->info.has(NodeInfo::Contested))
+        return NothingSent;
     if (!entry || m_waitTimer.isActive())
         return NothingSent;
     if (!typed && !mayResendLogin(key, *entry))
@@ -1991,6 +2215,23 @@ NodeController::Ageing NodeController::ageNode(NodeEntry &entry, qint64 current)
         const auto claim = key ? m_conflicts.find(*key) : m_conflicts.end();
         if (claim == m_conflicts.end() || current - claim->second.lastHeard > kConflictingClaimMs) {
             info.flags &= ~NodeInfo::ConflictingClaim;
+            claimEnded = true;
+        }
+    }
+    // A contest ends when one of the two has been silent for the silence
+    // window: the other one is then judged as any reply is.
+    if (info.has(NodeInfo::Contested)) {
+        const auto key = keyOf(&entry);
+        const auto contest = key ? m_contests.find(*key) : m_contests.end();
+        if (contest == m_contests.end() || current - contest->second.otherHeard > kSilenceMs ||
+            current - contest->second.ownHeard > kSilenceMs) {
+            if (key) {
+                logLine(kTraceLevel, "%s: one of the two devices that answered for it fell silent",
+                        qPrintable(nameOf(*key)));
+                endContest(*key, entry);
+            } else {
+                info.flags &= ~NodeInfo::Contested;
+            }
             claimEnded = true;
         }
     }

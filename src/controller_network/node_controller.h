@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller_network/claim_decision.h"
 #include "controller_network/discovery/discovery_controller.h"
 #include "controller_network/discovery/network_interface_monitor.h"
 #include "controller_network/messages/catalogue_messages.h"
@@ -192,6 +193,22 @@ public:
     // The address of the last device that claimed the controller's serial
     // while its session answered, in the last minute; null when none did.
     QHostAddress conflictingClaimAddress(const Forvane::NodeKey &key) const;
+    // Two devices answer for the controller and nothing proves which one it
+    // is (it asks no login, or none was proved): the places of both, the
+    // one of its last session first. Nothing goes to either until the user
+    // picks one with pickClaimant.
+    struct Claimants
+    {
+        QHostAddress first;
+        quint16 firstPort = 0;
+        QHostAddress second;
+        quint16 secondPort = 0;
+    };
+    std::optional<Claimants> contestedClaimants(const Forvane::NodeKey &key) const;
+    // The user's word on a contested controller: the device at the address
+    // is the controller; the other one is a conflicting claim from then on.
+    // False when the controller is not contested or neither stands there.
+    bool pickClaimant(const Forvane::NodeKey &key, const QHostAddress &address);
     bool isLoggedInAs(const Forvane::NodeKey &key, const QString &userName) const;
     // Authenticated, and the controller's status reports nothing amiss.
     bool isAuthenticatedAndStatusClear(const Forvane::NodeKey &key) const;
@@ -342,20 +359,11 @@ private:
         std::unique_ptr<std::set<QUuid>> uuids;
         std::shared_future<void> done;
     };
-    // Where a discovered controller answers: the address, port and
-    // interface of its replies.
-    struct Place
-    {
-        QHostAddress address;
-        quint16 port = 0;
-        qint32 interfaceIndex = -1;
-        static Place of(const NodeDiscoveryInfo &record)
-        {
-            return {record.senderAddress, record.port, record.interfaceIndex};
-        }
-        static Place of(const NodeInfo &info) { return {info.sourceAddress.ip(), info.port, info.interfaceIndex}; }
-        friend bool operator==(const Place &, const Place &) = default;
-    };
+    // Where a discovered controller answers: the address of its replies and
+    // the port they name.
+    using Place = ClaimDecision::Place;
+    static Place placeOf(const NodeDiscoveryInfo &record) { return {record.senderAddress, record.port}; }
+    static Place placeOf(const NodeInfo &info) { return {info.sourceAddress.ip(), info.port}; }
     // The place of the entry's last ready session: the controller's own as
     // far as this side can tell, until a session elsewhere replaces it.
     struct Home
@@ -370,6 +378,31 @@ private:
     {
         NodeDiscoveryInfo record;
     };
+    // The places of a controller's last two sessions, kept across the loss
+    // of its entry: the earlier one heard again beside the later one is a
+    // second claimant.
+    struct SessionPlaces
+    {
+        Place last;
+        std::optional<Place> former;
+    };
+    // Two devices answer for a controller that nothing proves: the entry's
+    // place and this one. Neither is used until the user picks.
+    struct Contest
+    {
+        NodeDiscoveryInfo other;
+        NodeDiscoveryInfo own;
+        qint64 otherHeard = 0;
+        qint64 ownHeard = 0;
+    };
+    ClaimDecision::EntryState claimStateOf(const Forvane::NodeKey &key, const NodeEntry &entry, qint64 current) const;
+    // Carries out what decideClaim said of a reply; false when the reply is
+    // to go no further (its facts are not the entry's).
+    bool actOnClaim(const Forvane::NodeKey &key, NodeEntry &entry, const NodeDiscoveryInfo &record,
+                    ClaimDecision::Action action);
+    void markContested(const Forvane::NodeKey &key, NodeEntry &entry, const NodeDiscoveryInfo &record);
+    void endContest(const Forvane::NodeKey &key, NodeEntry &entry);
+    void noteSessionPlace(const Forvane::NodeKey &key, const Place &place);
     bool isHomeSilent(const NodeEntry &entry, const Home &home, qint64 current) const;
     void retryHomes();
     // Whether a session with the device at the reply's place could be held.
@@ -382,6 +415,8 @@ private:
     void completeMove(const Forvane::NodeKey &key, NodeEntry &entry);
     // The address a login to the entry goes to, as this side names it.
     QHostAddress loginAddressOf(const NodeEntry &entry) const;
+    // That address with the port of the entry's session.
+    Place loginPlaceOf(const NodeEntry &entry) const;
     // Whether the remembered or stored login may go to the entry.
     bool isProvedPlace(const Forvane::NodeKey &key, const NodeEntry &entry) const;
     // isProvedPlace, and when not, said in the log: the remembered login
@@ -464,7 +499,7 @@ private:
     // reauthenticate acts on it.
     void learnLoginRequirement(const Forvane::NodeKey &key, NodeEntry &entry);
     // A reply from another address names a controller whose session answers.
-    void noteConflictingClaim(const Forvane::NodeKey &key, NodeEntry &entry, const QHostAddress &from);
+    void noteConflictingClaim(const Forvane::NodeKey &key, NodeEntry &entry, const NodeDiscoveryInfo &record);
     int waitFor(quint32 type, int timeoutMs);
     int loginWait(const Forvane::NodeKey &key, NodeEntry &entry, const QString &userName,
                   const QByteArray &passwordHash, bool datagram);
@@ -492,7 +527,14 @@ private:
     std::set<Forvane::NodeKey> m_loginRequired;
     // Where a login to the controller last succeeded, in this run or as the
     // location remembers.
-    std::map<Forvane::NodeKey, QHostAddress> m_provedAt;
+    // A port of 0: only the address is known (the location keeps no more).
+    std::map<Forvane::NodeKey, Place> m_provedAt;
+    std::map<Forvane::NodeKey, SessionPlaces> m_sessionPlaces;
+    // Only for keys in the table.
+    std::map<Forvane::NodeKey, Contest> m_contests;
+    // Another multicast key that the entry's own place named while its
+    // session was held: taken when the session says its login was reset.
+    std::map<const NodeEntry *, quint32> m_claimedKeys;
     // Only for entries in the table.
     std::map<NodeEntry *, Home> m_homes;
     QTimer m_homeTimer;

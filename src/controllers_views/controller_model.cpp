@@ -492,6 +492,7 @@ bool ControllerModel::refreshState(ControllerEntry &entry)
         changed = true;
         if (state == Online) {
             ++m_onlineCount;
+            checkAuthentication(entry);
             if (!m_nodeController->isAuthenticated(entry.key))
                 queueStoredLogin(entry.key);
             // The controller may have told what it runs before it was
@@ -567,8 +568,12 @@ void ControllerModel::nodeConfigChanged(const NodeKey &key)
     const qint32 onlineBefore = m_onlineCount;
     applyNodeEvent(key, OnlineColumn, LocationDataColumn,
                    [this](ControllerEntry &entry) { return refreshState(entry); });
-    applyNodeEvent(key, StatusColumn, StatusColumn,
-                   [this](ControllerEntry &entry) { return checkAuthentication(entry); });
+    // The status says what the node controller knows at the moment (a
+    // claim, a contest, the login): its cell is asked again.
+    applyNodeEvent(key, StatusColumn, CorrectRevisionColumn, [this](ControllerEntry &entry) {
+        checkAuthentication(entry);
+        return true;
+    });
     applyNodeEvent(key, CorrectProjectColumn, LocationDataColumn,
                    [this](ControllerEntry &entry) { return checkProject(entry); });
     if (m_onlineCount != onlineBefore)
@@ -579,7 +584,7 @@ void ControllerModel::nodeAuthenticated(const NodeKey &key)
 {
     if (key.isNull())
         return;
-    applyNodeEvent(key, StatusColumn, StatusColumn, [](ControllerEntry &entry) {
+    applyNodeEvent(key, StatusColumn, CorrectRevisionColumn, [](ControllerEntry &entry) {
         entry.flags |= Authenticated;
         return true;
     });
@@ -589,7 +594,7 @@ void ControllerModel::nodeUnauthenticated(const NodeKey &key)
 {
     if (key.isNull())
         return;
-    applyNodeEvent(key, StatusColumn, StatusColumn, [](ControllerEntry &entry) {
+    applyNodeEvent(key, StatusColumn, CorrectRevisionColumn, [](ControllerEntry &entry) {
         entry.flags &= ~quint32(Authenticated);
         return true;
     });
@@ -625,6 +630,18 @@ bool ControllerModel::waitsForConnection(const ControllerEntry &entry) const
     return !address.isEmpty() && m_nodeController->isDirectAddressWaiting(address);
 }
 
+QString ControllerModel::loginStateText(const ControllerEntry &entry) const
+{
+    // Two devices answer for it: the status says so, the project checks
+    // say nothing.
+    if (m_nodeController && m_nodeController->getNodeInfo(entry.key).has(NodeInfo::Contested))
+        return {};
+    // Logged in before in this run and not now: its login was lost.
+    if (m_nodeController && m_nodeController->getStoredCredentials(entry.key))
+        return tr("Logged out");
+    return tr("Asks login");
+}
+
 QVariant ControllerModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() < 0 || index.row() >= rowCount() || index.column() < 0 ||
@@ -637,7 +654,11 @@ QVariant ControllerModel::data(const QModelIndex &index, int role) const
     case ProjectIdRole: return uint(entry.projectId);
     case TypeRole: return QVariant::fromValue(entry.key.getType());
     case SerialRole: return entry.key.getSerial();
-    case NoLoginNeededRole: return online ? bool(entry.flags & Authenticated) : true;
+    // A contested controller is not logged in to: the user picks a device.
+    case NoLoginNeededRole:
+        return online && !(m_nodeController && m_nodeController->getNodeInfo(entry.key).has(NodeInfo::Contested))
+                   ? bool(entry.flags & Authenticated)
+                   : true;
     case Qt::ForegroundRole: {
         if (!hasSerial)
             return QBrush(Qt::lightGray);
@@ -651,6 +672,12 @@ QVariant ControllerModel::data(const QModelIndex &index, int role) const
         }
     }
     case Qt::ToolTipRole:
+        if (index.column() == StatusColumn && m_nodeController && hasSerial) {
+            if (const auto claimants = m_nodeController->contestedClaimants(entry.key))
+                return tr("The devices at %1 and %2 both answer for this controller, and nothing shows which one "
+                          "it is. Nothing is sent to either until you pick one with Use the Device at.")
+                    .arg(claimants->first.toString(), claimants->second.toString());
+        }
         if (index.column() == StatusColumn && waitsForConnection(entry))
             return tr("More controllers are reached at typed addresses than the open-files limit leaves room for. "
                       "This one is connected as soon as another connection ends.");
@@ -678,6 +705,13 @@ QVariant ControllerModel::data(const QModelIndex &index, int role) const
     case StatusColumn: {
         if (waitsForConnection(entry))
             return tr("Waiting for a free connection");
+        // Two devices answer for it and nothing tells which one it is:
+        // both are shown, and the user picks.
+        if (const auto claimants = m_nodeController && hasSerial ? m_nodeController->contestedClaimants(entry.key)
+                                                                 : std::optional<NodeController::Claimants>())
+            return tr("Two devices answer: %1 and %2").arg(claimants->first.toString(), claimants->second.toString());
+        if (online && !(entry.flags & Authenticated))
+            return loginStateText(entry);
         // Another device names itself as this controller: its session stays,
         // and the user sees that someone tries.
         const QHostAddress claimant =
@@ -687,13 +721,19 @@ QVariant ControllerModel::data(const QModelIndex &index, int role) const
         return {};
     }
     case FirmwareColumn: return entry.state != Offline ? SoftwareVersion::toString(entry.firmware) : QVariant();
+    // What a controller without a login says of its project is not taken
+    // as fact.
     case CorrectProjectColumn:
         if (!online)
             return {};
+        if (!(entry.flags & Authenticated))
+            return loginStateText(entry);
         return (entry.flags & CorrectProject) ? tr("Correct") : tr("Incorrect");
     case CorrectRevisionColumn:
         if (!online)
             return {};
+        if (!(entry.flags & Authenticated))
+            return loginStateText(entry);
         return (entry.flags & CorrectRevision) ? tr("Correct") : tr("Incorrect");
     case LocationDataColumn:
         if (!online || !(entry.flags & CorrectProject) || !(entry.flags & CorrectRevision))

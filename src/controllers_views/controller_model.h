@@ -147,6 +147,8 @@ private:
 
     void fillRows(const Kiv::Project &project, const std::function<void(ControllerEntry &&)> &add);
     // The address typed for the row's controller; empty when none.
+    // "Logged out" or "Asks login", for an online row without a login.
+    QString loginStateText(const ControllerEntry &entry) const;
     static QString addressOf(const ControllerEntry &entry);
     // Its typed address waits for a socket: the Status column says so.
     bool waitsForConnection(const ControllerEntry &entry) const;

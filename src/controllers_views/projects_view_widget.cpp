@@ -30,6 +30,7 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMenu>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -184,15 +185,19 @@ void ControllerDelegate::initStyleOption(QStyleOptionViewItem *option, const QMo
     const QBrush text = option->palette.brush(group, QPalette::Text);
     for (QPalette::ColorGroup each : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         option->palette.setBrush(each, QPalette::HighlightedText, text);
+    // The padlock of a row that asks a login stands before the status text,
+    // which follows it rather than running under it; the column's width
+    // counts it.
+    if (index.column() == ControllerModel::StatusColumn && !index.data(ControllerModel::NoLoginNeededRole).toBool()) {
+        option->icon = QIcon(m_lock);
+        option->decorationSize = (QSizeF(m_lock.size()) / m_lock.devicePixelRatio()).toSize();
+        option->features |= QStyleOptionViewItem::HasDecoration;
+    }
 }
 
 void ControllerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
-    if (index.column() != ControllerModel::StatusColumn || index.data(ControllerModel::NoLoginNeededRole).toBool())
-        return;
-    const qreal height = m_lock.height() / m_lock.devicePixelRatio();
-    painter->drawPixmap(option.rect.left() + 2, int(option.rect.top() + (option.rect.height() - height) / 2), m_lock);
 }
 
 // ---- ProjectManagementWidget ----
@@ -254,6 +259,14 @@ ProjectsViewWidget::ProjectsViewWidget(MediaClipModel *mediaClipModel, NodeContr
     m_deleteAction->setEnabled(false);
     m_loginAction->setEnabled(false);
     m_webAction->setEnabled(false);
+    // Two devices answer for the selected controller: the user says which
+    // one it is. Shown only then, on the tool bar and in the table's menu.
+    for (int i = 0; i < 2; ++i) {
+        m_pickActions[i] = new QAction(this);
+        m_pickActions[i]->setObjectName(QStringLiteral("pickClaimantAction%1").arg(i + 1));
+        m_pickActions[i]->setVisible(false);
+        connect(m_pickActions[i], &QAction::triggered, this, [this, i] { pickClaimant(i); });
+    }
     connect(m_importAction, &QAction::triggered, this, &ProjectsViewWidget::importProject);
     connect(m_deleteAction, &QAction::triggered, this, &ProjectsViewWidget::deleteProjects);
     connect(m_loginAction, &QAction::triggered, this, &ProjectsViewWidget::authenticateNode);
@@ -337,6 +350,21 @@ void ProjectsViewWidget::createWidgets()
     // Rows that come later (a project's controllers, a renamed project)
     // bring texts the columns were not fitted to.
     connect(m_proxy, &QAbstractItemModel::rowsInserted, this, &ProjectsViewWidget::fitColumns);
+    // So do the status texts that come and go (a claim, a contest, a lost
+    // login): fitted once per turn of the event loop.
+    connect(m_proxy, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                if (topLeft.column() > ControllerModel::StatusColumn ||
+                    bottomRight.column() < ControllerModel::StatusColumn || std::exchange(m_fitQueued, true))
+                    return;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        m_fitQueued = false;
+                        fitColumns();
+                    },
+                    Qt::QueuedConnection);
+            });
     connect(m_proxy, &QAbstractItemModel::modelReset, this, &ProjectsViewWidget::fitColumns);
     QHeaderView *header = m_table->horizontalHeader();
     header->setSortIndicator(0, Qt::AscendingOrder);
@@ -353,6 +381,15 @@ void ProjectsViewWidget::createWidgets()
     // F2 edits the current cell, as in any table, before the window's
     // shortcut for the same key takes it; so do Return and Enter.
     m_table->installEventFilter(this);
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        if (!m_pickActions[0]->isVisible())
+            return;
+        QMenu menu(m_table);
+        menu.addAction(m_pickActions[0]);
+        menu.addAction(m_pickActions[1]);
+        menu.exec(m_table->viewport()->mapToGlobal(at));
+    });
     // The table reached by Tab shows its current cell, where the focus frame
     // is: scrolled away sideways (the table is wider than a small window),
     // the focus was nowhere to be seen. Once the view has taken the focus,
@@ -398,6 +435,8 @@ void ProjectsViewWidget::createWidgets()
     m_toolbar->addSeparator();
     m_toolbar->addAction(m_loginAction);
     m_toolbar->addAction(m_webAction);
+    m_toolbar->addAction(m_pickActions[0]);
+    m_toolbar->addAction(m_pickActions[1]);
     // The application's Sync action joins the bar where the shell places it.
 }
 
@@ -467,6 +506,7 @@ void ProjectsViewWidget::activate(ProgressHandler &progress)
         m_nodeConnections = {
             connect(m_nodeController, &NodeController::nodeFound, this, &ProjectsViewWidget::updateActions),
             connect(m_nodeController, &NodeController::nodeLost, this, &ProjectsViewWidget::updateActions),
+            connect(m_nodeController, &NodeController::nodeConfigChanged, this, &ProjectsViewWidget::updatePickActions),
         };
     }
 }
@@ -662,6 +702,34 @@ void ProjectsViewWidget::updateActions()
         web = reachable && (info.webPort != 0 || info.secureWebPort != 0);
     }
     m_webAction->setEnabled(web);
+    updatePickActions();
+}
+
+void ProjectsViewWidget::updatePickActions()
+{
+    std::optional<NodeController::Claimants> claimants;
+    if (!m_readOnly && m_selectedKeys.size() == 1 && m_nodeController)
+        claimants = m_nodeController->contestedClaimants(*m_selectedKeys.begin());
+    const QHostAddress addresses[2] = {claimants ? claimants->first : QHostAddress(),
+                                       claimants ? claimants->second : QHostAddress()};
+    for (int i = 0; i < 2; ++i) {
+        m_pickActions[i]->setData(addresses[i].toString());
+        m_pickActions[i]->setText(tr("Use the Device at %1").arg(addresses[i].toString()));
+        m_pickActions[i]->setIconText(tr("Use %1").arg(addresses[i].toString()));
+        m_pickActions[i]->setVisible(claimants.has_value());
+    }
+}
+
+void ProjectsViewWidget::pickClaimant(int which)
+{
+    if (m_readOnly || m_selectedKeys.size() != 1 || !m_nodeController)
+        return;
+    const NodeKey key = *m_selectedKeys.begin();
+    if (!m_nodeController->pickClaimant(key, QHostAddress(m_pickActions[which]->data().toString())))
+        return;
+    logLine(LogLevel::Notice, "Controllers: the user picked %s for %s",
+            qPrintable(m_pickActions[which]->data().toString()), qPrintable(key.getSerial()));
+    updatePickActions();
 }
 
 void ProjectsViewWidget::importProject()

@@ -108,6 +108,9 @@ public:
     QAction *deleteAction() const { return m_deleteAction; }
     QAction *loginAction() const { return m_loginAction; }
     QAction *webInterfaceAction() const { return m_webAction; }
+    // "Use the Device at …", for each of two devices that answer for the
+    // selected controller; hidden otherwise.
+    QAction *pickClaimantAction(int which) const { return m_pickActions[which]; }
     Talvik::PopoverWidgetAction *manageAction() const { return m_manageAction; }
     NodeLoginWidget *loginWidget() const { return m_loginWidget; }
     QLabel *statusIconLabel() const { return m_statusIcon; }
@@ -131,6 +134,8 @@ public slots:
     void openWebInterface();
     void onSelectionChanged();
     void updateActions();
+    void updatePickActions();
+    void pickClaimant(int which);
 
 private:
     void createWidgets();
@@ -165,6 +170,8 @@ private:
     QAction *m_deleteAction = nullptr;
     QAction *m_loginAction = nullptr;
     QAction *m_webAction = nullptr;
+    QAction *m_pickActions[2] = {nullptr, nullptr};
+    bool m_fitQueued = false;
     Talvik::PopoverWidgetAction *m_manageAction = nullptr;
     std::set<Forvane::NodeKey> m_selectedKeys;
     boost::dynamic_bitset<> m_selectedProjects;

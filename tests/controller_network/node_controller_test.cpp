@@ -1115,6 +1115,49 @@ protected:
         ASSERT_TRUE(responder->isServing());
     }
     void stopResponder() { responder.reset(); }
+    // The sim's discovery replies from now on name this multicast key.
+    void answerWithKey(quint32 multicastKey)
+    {
+        NetnsScope inB(pair->nameB());
+        const QHostAddress address(QString::fromLatin1(NetnsPair::kAddressB));
+        responder.reset();
+        const QString text = QStringLiteral("(type=KMQ),(serial=%1),(version=2.16.4),(subnet=24),(port=%2),"
+                                            "(multicastKey=%3)")
+                                 .arg(sim->options().serial)
+                                 .arg(sim->port())
+                                 .arg(multicastKey);
+        responder =
+            std::make_unique<ServingResponder>(QString(), address.toIPv4Address(), text.toUtf8(),
+                                               QHostAddress(QStringLiteral("10.213.0.0")).toIPv4Address(), 0xFFFFFF00u);
+        ASSERT_TRUE(responder->isServing());
+    }
+    // A reply that names the serial with this port and key, as a forger
+    // sends it.
+    static QByteArray claimText(quint16 port, quint32 multicastKey)
+    {
+        return OrvelloTest::discoveryReply(
+            QStringLiteral("(type=KMQ),(serial=0001),(version=2.16.4),(subnet=24),(port=%1),(multicastKey=%2)")
+                .arg(port)
+                .arg(multicastKey)
+                .toLatin1());
+    }
+    // The genuine controller asking a login, found, its session ready and
+    // logged in by the user.
+    void startLoggedInController()
+    {
+        startSim(QStringLiteral("2.16.4"), 24, genuineOptions(true));
+        controller->start();
+        const NodeKey key = keyOf(QStringLiteral("0001"));
+        ASSERT_TRUE(waitFound(key));
+        ASSERT_TRUE(waitUntil([&] { return controller->isReady(key); }, 5000));
+        ASSERT_EQ(controller->login(key, QStringLiteral("admin"), QStringLiteral("pw")), NodeController::Authenticated);
+    }
+    static bool logHas(const OrvelloTest::LogCapture &log, const std::string &part)
+    {
+        const std::vector<std::string> lines = log.texts();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string &text) { return text.find(part) != std::string::npos; });
+    }
     // A second address in B: where a device claims the controllers'
     // serials, or where a controller comes back.
     void addAddressInB(const QHostAddress &address)
@@ -1536,6 +1579,237 @@ TEST_F(DiscoveredControllers, TheAddressOfAProvedLoginTakesTheEntryBackFromAClai
     EXPECT_TRUE(controller->isAuthenticated(key));
     claimer.reset();
 }
+
+// A device on the network forges replies from the controller's own address
+// and port that name another multicast key. The controller's session says
+// nothing of a reset, so it stays logged in, and a sync asked of it goes
+// through; the claim is logged.
+TEST_F(DiscoveredControllers, AForgedKeyFromTheControllersOwnPlaceLeavesItLoggedInAndSyncing)
+{
+    ASSERT_NO_FATAL_FAILURE(startLoggedInController());
+    const NodeKey key = keyOf(QStringLiteral("0001"));
+    const QHostAddress genuineAddress(QString::fromLatin1(NetnsPair::kAddressB));
+    OrvelloTest::LogCapture log;
+    OrvelloTest::DiscoveryClaimer forger(pair->nameB(), genuineAddress.toIPv4Address(), genuineAddress.toIPv4Address(),
+                                         claimText(sim->port(), 0x9999), 5);
+    ASSERT_TRUE(forger.isRunning());
+    // Heard as a claim, or (as it was) taken as the controller's word.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            controller->tick();
+            return forger.sent() >= 4 && (logHas(log, "names multicast key 9999") || !controller->isAuthenticated(key));
+        },
+        15000));
+    EXPECT_TRUE(controller->isAuthenticated(key)) << "one forged reply logged the controller out";
+    EXPECT_EQ(controller->sessionGroups(key).value_or(0) & NetMessage::authenticatedGroup,
+              NetMessage::authenticatedGroup);
+    EXPECT_EQ(sim->acceptedCount(), 1);
+
+    std::vector<std::pair<int, int>> completions;
+    QObject::connect(controller.get(), &NodeController::nodeOrvelloSyncComplete,
+                     [&](const NodeKey &, int progress, int total) { completions.emplace_back(progress, total); });
+    sim->options().syncDelayMs = 0;
+    ASSERT_TRUE(controller->requestSync(key, QStringLiteral("http://10.213.0.1:20080/"),
+                                        QStringLiteral("/{x}/1/sync_manifest"), 20080));
+    ASSERT_TRUE(waitUntil([&] { return !completions.empty(); }, 5000));
+    EXPECT_EQ(completions.front().first, completions.front().second);
+    EXPECT_TRUE(controller->isAuthenticated(key));
+}
+
+// The controller itself resets its keys: its session says so (an
+// AUTHENTICATION with a new session key and no groups) and its replies name
+// a new multicast key. The remembered login goes to it at once, and the
+// replies with the new key take nothing off again.
+TEST_F(DiscoveredControllers, AGenuineKeyChangeOverTheSessionIsFollowedByTheRememberedLogin)
+{
+    ASSERT_NO_FATAL_FAILURE(startLoggedInController());
+    const NodeKey key = keyOf(QStringLiteral("0001"));
+    const int loginsBefore = sim->countOf(NetMessage::Authentication);
+    std::vector<NodeKey> unauthenticated;
+    QObject::connect(controller.get(), &NodeController::nodeUnauthenticated,
+                     [&](const NodeKey &k) { unauthenticated.push_back(k); });
+    sim->sendFrame(OrvelloTest::SimFrames::authSession(0, 0x7777));
+    EXPECT_TRUE(waitUntil(
+        [&] { return sim->countOf(NetMessage::Authentication) > loginsBefore && controller->isAuthenticated(key); },
+        1000))
+        << "the remembered login was not sent again within a second";
+    EXPECT_FALSE(unauthenticated.empty()) << "the lost login was not told";
+    OrvelloTest::LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(answerWithKey(0x5678));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            controller->tick();
+            return logHas(log, "5678") || !controller->isAuthenticated(key);
+        },
+        5000));
+    EXPECT_TRUE(controller->isAuthenticated(key)) << "the new key's reply logged it out";
+    // A few more of its replies take nothing off either.
+    waitUntil(
+        [&] {
+            controller->tick();
+            return !controller->isAuthenticated(key);
+        },
+        1000);
+    EXPECT_TRUE(controller->isAuthenticated(key));
+    EXPECT_TRUE(controller->isReady(key));
+    EXPECT_EQ(sim->acceptedCount(), 1);
+}
+
+// Replies from the address where the login was proved, naming another
+// port, five a second for a minute of the controller's clock: the session
+// stays up and logged in the whole time. The clock moves 200 ms with each
+// forged reply, so the minute passes in half a minute.
+TEST_F(DiscoveredControllers, ForgedRepliesFromTheProvedAddressWithAnotherPortLeaveTheSessionUp)
+{
+    ASSERT_NO_FATAL_FAILURE(startLoggedInController());
+    const NodeKey key = keyOf(QStringLiteral("0001"));
+    const QHostAddress genuineAddress(QString::fromLatin1(NetnsPair::kAddressB));
+    ASSERT_EQ(controller->loginFacts(key).provedAt, genuineAddress);
+    // Ten a second by the wall clock, under the rate at which discovery
+    // drops an address's replies (which would silence the genuine ones).
+    OrvelloTest::DiscoveryClaimer forger(pair->nameB(), genuineAddress.toIPv4Address(), genuineAddress.toIPv4Address(),
+                                         claimText(quint16(sim->port() + 1), 0), 10);
+    ASSERT_TRUE(forger.isRunning());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            controller->tick();
+            return forger.sent() >= 2;
+        },
+        15000));
+    clock.fixed = millisecondsSinceBoot() + clock.offset;
+    const qint64 start = *clock.fixed;
+    qint64 lastTick = start;
+    int counted = forger.sent();
+    while (*clock.fixed - start < 60000) {
+        ASSERT_TRUE(waitUntil([&] { return forger.sent() > counted; }, 5000));
+        const int sent = forger.sent();
+        *clock.fixed += 200 * qint64(sent - counted);
+        counted = sent;
+        if (*clock.fixed - lastTick >= NodeController::kTickMs) {
+            lastTick = *clock.fixed;
+            controller->tick();
+        }
+        ASSERT_TRUE(controller->isReady(key)) << "session down after " << *clock.fixed - start << " ms";
+        ASSERT_TRUE(controller->isAuthenticated(key)) << "logged out after " << *clock.fixed - start << " ms";
+    }
+    EXPECT_EQ(sim->acceptedCount(), 1) << "the session was reset and opened again";
+    EXPECT_EQ(controller->getNodeInfo(key).port, sim->port());
+}
+
+// A controller that asks no login is away for 12 s while a device at
+// another address answers for it once a second; the claimer has the entry
+// by then. When the controller answers again at its own place, nothing
+// tells which of the two is the controller: both are shown, neither gets a
+// session or a login, until the user picks the genuine one, which is then
+// served.
+// The user picks with the row's action, or by typing the genuine one's
+// address.
+class Contests : public DiscoveredControllers, public ::testing::WithParamInterface<bool>
+{};
+
+TEST_P(Contests, TwoClaimantsWithoutProofAreShownUntilTheUserPicks)
+{
+    const bool typed = GetParam();
+    const QHostAddress genuineAddress(QString::fromLatin1(NetnsPair::kAddressB));
+    const QHostAddress forgerAddress(QStringLiteral("10.213.0.66"));
+    ASSERT_NO_FATAL_FAILURE(addAddressInB(forgerAddress));
+    startSim(QStringLiteral("2.16.4"), 24, genuineOptions(false));
+    const quint16 genuinePort = sim->port();
+    std::unique_ptr<SimController> forger;
+    {
+        NetnsScope inB(pair->nameB());
+        SimOptions options;
+        options.sessionGroups = NetMessage::authenticatedGroup;
+        forger = std::make_unique<SimController>(options);
+        ASSERT_TRUE(forger->listen(forgerAddress));
+    }
+    controller->start();
+    const NodeKey key = keyOf(QStringLiteral("0001"));
+    const auto sessionPeer = [&] { return QHostAddress(controller->sessionPeerAddress(key).toIPv4Address()); };
+    const auto servedAt = [&](const QHostAddress &address) {
+        return controller->isAuthenticated(key) && sessionPeer() == address;
+    };
+    ASSERT_TRUE(waitFound(key));
+    ASSERT_TRUE(waitUntil([&] { return servedAt(genuineAddress); }, 5000));
+
+    stopResponder();
+    sim.reset();
+    ASSERT_TRUE(waitUntil([&] { return !controller->getNodeInfo(key).has(NodeInfo::Connected); }, 5000));
+    auto claimer = std::make_unique<OrvelloTest::DiscoveryClaimer>(
+        pair->nameB(), genuineAddress.toIPv4Address(), forgerAddress.toIPv4Address(), claimText(forger->port(), 0), 1);
+    ASSERT_TRUE(claimer->isRunning());
+    // Away for 12 s by the controller's clock, a second with each claim.
+    clock.fixed = millisecondsSinceBoot() + clock.offset;
+    for (int second = 0; second < 12; ++second) {
+        const int sent = claimer->sent();
+        ASSERT_TRUE(waitUntil([&] { return claimer->sent() > sent; }, 10000));
+        *clock.fixed += 1000;
+        if (second % 2 == 0)
+            controller->tick();
+    }
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            controller->tick();
+            return servedAt(forgerAddress);
+        },
+        10000))
+        << "the claimer did not take the entry of the silent controller";
+
+    // Back at its place.
+    const int acceptedByForger = forger->acceptedCount();
+    startSim(QStringLiteral("2.16.4"), 24, genuineOptions(false), QStringLiteral("KMQ"), {}, genuinePort);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            controller->tick();
+            return controller->contestedClaimants(key).has_value();
+        },
+        10000));
+    const NodeController::Claimants claimants = *controller->contestedClaimants(key);
+    EXPECT_EQ(claimants.first, forgerAddress);
+    EXPECT_EQ(claimants.second, genuineAddress);
+    EXPECT_EQ(claimants.secondPort, genuinePort);
+    EXPECT_TRUE(controller->getNodeInfo(key).has(NodeInfo::Contested));
+    // Neither is served, over further replies of both and ticks.
+    for (int round = 0; round < 3; ++round) {
+        const int sent = claimer->sent();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                controller->tick();
+                return claimer->sent() > sent;
+            },
+            10000));
+        EXPECT_FALSE(controller->isAuthenticated(key));
+        EXPECT_TRUE(controller->sessionPeerAddress(key).isNull())
+            << "session with " << sessionPeer().toString().toStdString();
+        EXPECT_EQ(controller->login(key, QStringLiteral("admin"), QStringLiteral("pw")), NodeController::NothingSent);
+        EXPECT_FALSE(controller->sendPlaylistOverride(key, QUuid::createUuid(), 1, true, 0));
+    }
+    EXPECT_EQ(sim->acceptedCount(), 0) << "the returning controller was given a session before the pick";
+    EXPECT_EQ(forger->acceptedCount(), acceptedByForger) << "the claimer was given a session again";
+    EXPECT_FALSE(controller->pickClaimant(key, QHostAddress(QStringLiteral("10.213.0.99"))));
+
+    if (typed)
+        controller->setDirectAddresses({genuineAddress.toString() + QLatin1Char(':') + QString::number(genuinePort)});
+    else
+        ASSERT_TRUE(controller->pickClaimant(key, genuineAddress));
+    ASSERT_TRUE(waitUntil([&] { return !controller->contestedClaimants(key); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return servedAt(genuineAddress); }, 5000));
+    const int sent = claimer->sent();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            controller->tick();
+            return claimer->sent() >= sent + 2;
+        },
+        10000));
+    EXPECT_TRUE(servedAt(genuineAddress));
+    EXPECT_FALSE(controller->contestedClaimants(key));
+    EXPECT_EQ(forger->acceptedCount(), acceptedByForger);
+    claimer.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Picks, Contests, ::testing::Bool(), [](const ::testing::TestParamInfo<bool> &info) {
+    return info.param ? "ByTypingTheAddress" : "ByTheAction";
+});
 
 // A controller that takes a new address (DHCP, say) after its old one has
 // fallen silent is found there, but the login proved at the old address is

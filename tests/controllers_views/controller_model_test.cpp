@@ -425,6 +425,50 @@ TEST_F(ControllerModelTest, AtAnotherAddressTheStoredLoginWaitsForTheUser)
     nodeController.stop();
 }
 
+// A controller that holds no login says so in its row, and what it says of
+// its project is not shown as correct: "Asks login" until the user logs in,
+// "Logged out" once its session has lost a login it held and the remembered
+// one was refused.
+TEST_F(ControllerModelTest, ARowWithoutALoginSaysSoAndNeverCorrect)
+{
+    const QUuid project = QUuid::createUuid();
+    addProject("Show", {{1, {{0, "0091"}}}}, 1, project);
+    OrvelloTest::SimController &sim = startSim("0091", 91, project, 1, secured("sesame"));
+    const Forvane::NodeKey key = keyOf("0091");
+    activate();
+    ASSERT_TRUE(bringOnline(0, sim));
+    const auto columns = [&] {
+        return std::vector<std::string>{text(0, Column::StatusColumn), text(0, Column::CorrectProjectColumn),
+                                        text(0, Column::CorrectRevisionColumn)};
+    };
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(columns(), (Texts{"Asks login", "Asks login", "Asks login"}));
+
+    ASSERT_EQ(nodeController.login(key, QStringLiteral("admin"), QStringLiteral("sesame")),
+              NodeController::Authenticated);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return columns() == Texts{"", "Correct", "Correct"};
+        },
+        5000))
+        << columns()[0] << " | " << columns()[1];
+
+    // The controller's session begins anew without the login, and the
+    // remembered one is refused this time.
+    sim.options().acceptLogin = [](const QByteArray &, quint32) { return false; };
+    const int logins = sim.countOf(OrvelloTest::SimFrames::Authentication);
+    sim.sendFrame(OrvelloTest::SimFrames::authSession(0, 0x4242));
+    ASSERT_TRUE(waitUntil([&] { return sim.countOf(OrvelloTest::SimFrames::Authentication) > logins; }, 5000))
+        << "the remembered login was not sent again";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return columns() == Texts{"Logged out", "Logged out", "Logged out"};
+        },
+        5000))
+        << columns()[0] << " | " << columns()[1];
+    EXPECT_FALSE(nodeController.isAuthenticated(key));
+}
+
 TEST_F(ControllerModelTest, ChangingNameAndRevisionKeepsTheRowsAndNewControllersMoveThemToTheEnd)
 {
     const QUuid uuid = QUuid::createUuid();

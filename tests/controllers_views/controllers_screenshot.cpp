@@ -6,6 +6,7 @@
 #include "kiv/issues/abstract_issue_tracker.h"
 
 #include "application_look.h"
+#include "contested_controller.h"
 #include "controller_location.h"
 #include "sync_location.h"
 
@@ -19,7 +20,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QScopeGuard>
 #include <QTableView>
+#include <QToolBar>
 #include <QTest>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -128,6 +131,45 @@ TEST_F(ControllersPageScreenshot, ControllersOnlineAndOffline)
     OrvelloTest::expectScreenshot(window(), QStringLiteral("controllers_page_online_offline"), QSize(1280, 360));
     expectColumnShowsTextsWhole(*page.tableView(), Column::ProjectColumn);
     expectColumnShowsTextsWhole(*page.tableView(), Column::ControllerColumn);
+}
+
+// Two devices answer for a controller and nothing proves which: the row
+// names both, and the tool bar offers each. A click on the genuine one's
+// button makes it the controller again.
+TEST_F(ControllersPageScreenshot, TwoDevicesAnswerForOneController)
+{
+    QString why;
+    const auto contested = ProjectsTest::ContestedController::create(QStringLiteral("0311"), &why);
+    if (!contested)
+        GTEST_SKIP() << why.toStdString();
+    addProject("Main show of the summer season", {{1, {{0, "0311"}}}, {2, {{0, "0312"}}}});
+    ProgressHandler progress;
+    page.activate(progress);
+    page.setAccessLevel(0);
+    std::string failed;
+    const auto release = qScopeGuard([&] { contested->release(nodeController); });
+    ASSERT_TRUE(contested->contest(nodeController, &failed)) << failed;
+    QTableView *table = page.tableView();
+    window().resize(1280, 360);
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    int row = -1;
+    for (int each = 0; each < table->model()->rowCount(); ++each)
+        if (table->model()->index(each, Column::SerialColumn).data().toString() == QStringLiteral("0311"))
+            row = each;
+    ASSERT_GE(row, 0);
+    const QModelIndex serial = table->model()->index(row, Column::SerialColumn);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(serial).center());
+    ASSERT_TRUE(page.pickClaimantAction(1)->isVisible());
+    OrvelloTest::expectScreenshot(window(), QStringLiteral("controllers_page_two_devices_answer"), QSize(1280, 360));
+    expectColumnShowsTextsWhole(*table, Column::StatusColumn);
+
+    auto *toolbar = qobject_cast<QToolBar *>(page.toolbarWidget());
+    ASSERT_NE(toolbar, nullptr);
+    QTest::mouseClick(toolbar->widgetForAction(page.pickClaimantAction(1)), Qt::LeftButton);
+    const Forvane::NodeKey key(Forvane::HardwareType(1), QStringLiteral("0311"));
+    ASSERT_TRUE(waitUntil([&] { return nodeController.isReady(key) && nodeController.isAuthenticated(key); }, 5000));
+    EXPECT_FALSE(page.pickClaimantAction(1)->isVisible());
 }
 
 TEST_F(ControllersPageScreenshot, WithoutProjects)

@@ -1,6 +1,7 @@
 #include "controllers_views/projects_view_widget.h"
 
 #include "application_look.h"
+#include "contested_controller.h"
 #include "controller_location.h"
 
 #include "controllers_views/controller_model.h"
@@ -31,6 +32,7 @@
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QToolBar>
 #include <QTest>
 #include <QUndoStack>
 #include <QScopeGuard>
@@ -490,6 +492,80 @@ TEST_F(ProjectsViewTest, TheDeleteKeyInTheTableDeletesTheSelectedProject)
     ASSERT_EQ(page.controllerModel()->rowCount(), 1);
     EXPECT_EQ(page.controllerModel()->entryAt(0).key.getSerial(), QStringLiteral("0162"));
     EXPECT_EQ(UndoController::instance()->stack()->undoText(), QStringLiteral("Delete Project"));
+}
+
+// Two devices answer for a controller that asks no login (the genuine one
+// came back after a device at another address had taken its entry): the row
+// says so with both addresses, the tool bar offers each, and a click on the
+// genuine one's button makes it the controller again, served at once.
+TEST_F(ProjectsViewTest, TwoDevicesAnsweringForAControllerAreShownUntilTheUserPicksOne)
+{
+    QString why;
+    const auto contested = ProjectsTest::ContestedController::create(QStringLiteral("0401"), &why);
+    if (!contested)
+        GTEST_SKIP() << why.toStdString();
+    addProject("Show", {{1, {{0, "0401"}}}});
+    activate();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(page.toolbarWidget());
+    layout->addWidget(&page, 1);
+    window.resize(1200, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto release = qScopeGuard([&] {
+        contested->release(nodeController);
+        page.setParent(nullptr);
+        page.toolbarWidget()->setParent(nullptr);
+    });
+    std::string failed;
+    ASSERT_TRUE(contested->contest(nodeController, &failed)) << failed;
+    const Forvane::NodeKey key = ProjectsTest::keyOf(QStringLiteral("0401"));
+    const QString genuine = contested->genuineAddress().toString();
+    const QString claimer = contested->claimerAddress().toString();
+
+    QTableView *table = page.tableView();
+    const auto cell = [&](int column) {
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            if (table->model()->index(row, Column::SerialColumn).data().toString() == QStringLiteral("0401"))
+                return table->model()->index(row, column);
+        return QModelIndex();
+    };
+    ASSERT_TRUE(waitUntil([&] { return cell(Column::StatusColumn).data().toString().contains(genuine); }, 5000));
+    EXPECT_EQ(cell(Column::StatusColumn).data().toString(),
+              QStringLiteral("Two devices answer: %1 and %2").arg(claimer, genuine));
+    EXPECT_TRUE(cell(Column::StatusColumn).data(Qt::ToolTipRole).toString().contains(genuine));
+    EXPECT_NE(cell(Column::CorrectProjectColumn).data().toString(), QStringLiteral("Correct"));
+    EXPECT_FALSE(page.pickClaimantAction(0)->isVisible()) << "offered before the row was selected";
+
+    // The user selects the row: each device is offered.
+    table->scrollTo(cell(Column::SerialColumn));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell(Column::SerialColumn)).center());
+    ASSERT_TRUE(page.pickClaimantAction(1)->isVisible());
+    EXPECT_EQ(page.pickClaimantAction(0)->text(), QStringLiteral("Use the Device at %1").arg(claimer));
+    EXPECT_EQ(page.pickClaimantAction(1)->text(), QStringLiteral("Use the Device at %1").arg(genuine));
+    auto *toolbar = qobject_cast<QToolBar *>(page.toolbarWidget());
+    ASSERT_NE(toolbar, nullptr);
+    QWidget *button = toolbar->widgetForAction(page.pickClaimantAction(1));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_TRUE(nodeController.sessionPeerAddress(key).isNull()) << "a session stands during the contest";
+    EXPECT_FALSE(nodeController.isAuthenticated(key));
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(nodeController.contestedClaimants(key));
+    EXPECT_FALSE(page.pickClaimantAction(1)->isVisible());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return nodeController.isAuthenticated(key) &&
+                   QHostAddress(nodeController.sessionPeerAddress(key).toIPv4Address()) == contested->genuineAddress();
+        },
+        5000));
+    EXPECT_EQ(contested->genuine().acceptedCount(), 1);
+    // The other device is a claimer like any from now on.
+    ASSERT_TRUE(waitUntil(
+        [&] { return !cell(Column::StatusColumn).data().toString().startsWith(QStringLiteral("Two devices")); }, 5000))
+        << cell(Column::StatusColumn).data().toString().toStdString();
 }
 
 namespace {

@@ -28,6 +28,9 @@ struct NodeInfo
         // Another address claimed its serial within the last minute while
         // its session answered (NodeController::conflictingClaimAddress).
         ConflictingClaim = 0x400,
+        // Two devices answer for it and nothing proves which one is the
+        // controller (NodeController::contestedClaimants): neither is used.
+        Contested = 0x800,
     };
 
     quint32 flags = 0;
