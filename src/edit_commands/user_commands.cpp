@@ -151,7 +151,7 @@ void CreateUserCommand::undoArchiveEdit()
 
 std::vector<EditAccess::AccountChange> CreateUserCommand::nextChanges() const
 {
-    if (state() == Redone)
+    if (isApplied())
         return {{m_record.userId, storedLevel(m_record.userId), -1}};
     return {{m_record.userId, -1, m_accessLevel}};
 }
@@ -184,7 +184,7 @@ std::vector<EditAccess::AccountChange> DeleteUserCommand::nextChanges() const
 {
     std::vector<EditAccess::AccountChange> changes;
     for (const UserUndoData &record : m_records) {
-        if (state() == Redone) {
+        if (isApplied()) {
             const auto *kept = record.keptUser.as<Kiv::User>();
             changes.push_back({record.userId, -1, kept ? int(kept->getAccessLevel()) : -1});
         } else {
@@ -217,7 +217,7 @@ bool DeleteAndPromoteUserCommand::precheck()
 std::vector<EditAccess::AccountChange> DeleteAndPromoteUserCommand::nextChanges() const
 {
     const int promotedNow = storedLevel(m_promotedUserId);
-    if (state() == Redone) {
+    if (isApplied()) {
         const auto *kept = m_record.keptUser.as<Kiv::User>();
         return {{m_record.userId, -1, kept ? int(kept->getAccessLevel()) : -1},
                 {m_promotedUserId, promotedNow, int(m_savedAccessLevel)}};

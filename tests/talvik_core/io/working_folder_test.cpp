@@ -245,7 +245,8 @@ TEST_F(WorkingFolderTest, CreatingWithoutAPlaceFails)
     writeFile(projects(), "not a folder");
     TestDocument blocked(projects());
     EXPECT_FALSE(blocked.createForProject(kUuid, ""));
-    EXPECT_EQ(blocked.lastError(), "Unable to create working folder - error 20 (Not a directory)");
+    EXPECT_EQ(blocked.lastError(), QString("Unable to create the working folder \u201C%1/%2\u201D: Not a directory")
+                                       .arg(projects(), WorkingFolder::folderName("", kUuid)));
     EXPECT_FALSE(blocked.isLocked());
 }
 
@@ -261,7 +262,10 @@ TEST_F(WorkingFolderTest, LockHeldByALiveInstanceIsWaitedForOnlySoLong)
     timer.start();
     EXPECT_FALSE(document.createForProject(kUuid, ""));
     EXPECT_LT(timer.elapsed(), 30000);
-    EXPECT_EQ(document.lastError(), "Failed to lock the working folder - error 1");
+    EXPECT_EQ(document.lastError(),
+              QString("Failed to lock the working folder \u201C%1\u201D: another instance holds it, "
+                      "or left it behind where it cannot be removed")
+                  .arg(folder));
     EXPECT_FALSE(document.isLocked());
     // It was not made by this attempt, so it stays.
     EXPECT_TRUE(QFileInfo(folder).isDir());
