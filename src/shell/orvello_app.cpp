@@ -285,9 +285,10 @@ void OrvelloApp::createServices()
     UndoController::setRefusalText([this](const QString &action) {
         const int level = currentAccessLevel();
         const QString name = level >= 0 && level <= 0xff ? Kiv::accessLevelName(quint8(level)) : QString();
+        const QString quoted = QStringLiteral("\u201C%1\u201D").arg(action);
         if (name.isEmpty())
-            return tr("\u201C%1\u201D is refused: nobody with rights is logged in.").arg(action);
-        return tr("\u201C%1\u201D is refused: the %2 access level may not make this change.").arg(action, name);
+            return tr("%1 is refused: nobody with rights is logged in.").arg(quoted);
+        return tr("%1 is refused: the %2 access level may not make this change.").arg(quoted, name);
     });
     m_metaDataProvider = std::make_unique<MediaMetaDataProvider>();
     // Play-action edits on stored playlists give new media resources their

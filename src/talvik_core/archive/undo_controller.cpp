@@ -166,8 +166,8 @@ QString UndoController::refusal(bool undo) const
     const QString action = actionText(command->text(), undo);
     if (refusalText())
         return refusalText()(action);
-    return translated(QT_TRANSLATE_NOOP("UndoController", "\u201C%1\u201D is not open to the logged-in user."))
-        .arg(action);
+    return translated(QT_TRANSLATE_NOOP("UndoController", "%1 is not open to the logged-in user."))
+        .arg(QStringLiteral("\u201C%1\u201D").arg(action));
 }
 
 void UndoController::setRefusalText(RefusalText text)

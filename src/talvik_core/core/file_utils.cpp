@@ -302,8 +302,8 @@ bool isDiskFull(int error)
 
 QString diskFullString(const QString &folder)
 {
-    return QCoreApplication::translate("FileUtils", "the disk holding \u201C%1\u201D is full")
-        .arg(QDir::toNativeSeparators(folder));
+    return QCoreApplication::translate("FileUtils", "the disk holding %1 is full")
+        .arg(QStringLiteral("\u201C%1\u201D").arg(QDir::toNativeSeparators(folder)));
 }
 
 QString writeErrorString(int error, const QString &folder)
