@@ -6960,10 +6960,6 @@ changez le port du serveur de synchronisation dans les Préférences.</translati
         <translation>Échec de l&apos;enregistrement du fichier : %1</translation>
     </message>
     <message>
-        <source>Error %1 (%2)</source>
-        <translation>Erreur %1 (%2)</translation>
-    </message>
-    <message>
         <source>File doesn&apos;t exist</source>
         <translation>Le fichier n&apos;existe pas</translation>
     </message>

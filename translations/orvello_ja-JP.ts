@@ -6950,10 +6950,6 @@ change the port configured for the sync server in Preferences.</source>
         <translation>ファイルを保存できませんでした: %1</translation>
     </message>
     <message>
-        <source>Error %1 (%2)</source>
-        <translation>エラー %1 (%2)</translation>
-    </message>
-    <message>
         <source>File doesn&apos;t exist</source>
         <translation>ファイルが存在しません</translation>
     </message>

@@ -6950,10 +6950,6 @@ change the port configured for the sync server in Preferences.</source>
         <translation>保存文件失败：%1</translation>
     </message>
     <message>
-        <source>Error %1 (%2)</source>
-        <translation>错误 %1 (%2)</translation>
-    </message>
-    <message>
         <source>File doesn&apos;t exist</source>
         <translation>文件不存在</translation>
     </message>

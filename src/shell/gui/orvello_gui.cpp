@@ -641,6 +641,8 @@ void OrvelloGui::setAccessLevel(int level)
     m_overrideView->setAccessLevel(level);
     if (!changed)
         return;
+    // A refusal said at the level before no longer holds.
+    clearStatusMessages();
     // What a popover or a dialog offered was for the level before.
     Talvik::Popover::closeAll();
     for (const QPointer<QDialog> &dialog : openDialogs()) {
@@ -658,6 +660,8 @@ void OrvelloGui::setAccessLevel(int level)
 
 void OrvelloGui::showLocation(int databaseId)
 {
+    // What was said about the last location's steps is not about this one.
+    clearStatusMessages();
     const bool shownBefore = m_locationShown;
     m_locationShown = databaseId != -1;
     showPrimaryWindow(m_locationShown);

@@ -1223,7 +1223,7 @@ int WorkingFolder::openFile(QFile &file, const QString &path)
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
         const int code = errno;
-        m_lastError = tr("Error %1 (%2)").arg(code).arg(code != 0 ? errnoText(code) : file.errorString());
+        m_lastError = code != 0 ? errnoText(code) : file.errorString();
         return OpenFailed;
     }
     if (readHeader(&file, m_lastError) < 0)
@@ -1489,7 +1489,8 @@ bool WorkingFolder::saveTo(const QString &path, ProgressTracker *progress)
     StagedWrite::StagedFile file;
     if (!file.open(path)) {
         const int code = file.systemError();
-        m_lastError = code != 0 ? tr("Error %1 (%2)").arg(code).arg(errnoText(code)) : file.errorString();
+        m_lastError =
+            code != 0 ? FileUtils::writeErrorString(code, QFileInfo(path).absolutePath()) : file.errorString();
         return false;
     }
 

@@ -1142,7 +1142,7 @@ TEST_F(WorkingFolderTest, SaveThatCannotWriteSaysWhy)
     fillDatabase(document.databaseFolder());
 
     EXPECT_FALSE(document.save(temp.filePath("missing/show.ovl"), nullptr));
-    EXPECT_EQ(document.lastError(), "Error 2 (No such file or directory)");
+    EXPECT_EQ(document.lastError(), "No such file or directory");
 }
 
 TEST_F(WorkingFolderTest, SaveIntoAFolderWithoutWriteAccessSaysWhy)
@@ -1157,7 +1157,7 @@ TEST_F(WorkingFolderTest, SaveIntoAFolderWithoutWriteAccessSaysWhy)
     QDir().mkpath(locked);
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
     EXPECT_FALSE(document.save(locked + "/show.ovl", nullptr));
-    EXPECT_TRUE(document.lastError().startsWith("Error 13"));
+    EXPECT_EQ(document.lastError(), "Permission denied");
     ::chmod(QFile::encodeName(locked).constData(), 0755);
 }
 
