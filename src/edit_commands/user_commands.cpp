@@ -102,6 +102,16 @@ int UserCommand::storedLevel(qint32 userId)
 
 bool UserCommand::isPermitted() const
 {
+    return permits(true);
+}
+
+bool UserCommand::mayRun() const
+{
+    return permits(false);
+}
+
+bool UserCommand::permits(bool logRefusal) const
+{
     if (!ArchiveCommand::isPermitted())
         return false;
     if (!EditAccess::hasLogin())
@@ -112,12 +122,16 @@ bool UserCommand::isPermitted() const
         if (EditAccess::mayChangeAccounts(login, changes, Kiv::countAdminUsers(0),
                                           int(Archive::getArrayObjectCount(Kiv::User::arrayId))))
             return true;
+        if (!logRefusal)
+            return false;
         for (const EditAccess::AccountChange &change : changes)
             logLine(LogLevel::Warning, "%s refused: user %d (level %d) may not change account %d from level %d to %d",
                     qUtf8Printable(text()), login.userId, login.accessLevel, change.userId, change.levelBefore,
                     change.levelAfter);
     } catch (const Archive::archive_exception &error) {
-        logLine(LogLevel::Error, "%s refused: the accounts cannot be read: %s", qUtf8Printable(text()), error.what());
+        if (logRefusal)
+            logLine(LogLevel::Error, "%s refused: the accounts cannot be read: %s", qUtf8Printable(text()),
+                    error.what());
     }
     return false;
 }
