@@ -25,7 +25,7 @@ public:
     // Whether the logged-in user may make the step's next run now: its undo
     // while it is applied, its redo otherwise.
     virtual bool mayRun() const = 0;
-    // Whether the last run took (its edit is in the database now).
+    // Whether the last run took: its change is in the database now.
     virtual bool lastRunTook() const = 0;
     // Runs the undo (or the redo) now; true when it took.
     bool runAhead(bool undo);
