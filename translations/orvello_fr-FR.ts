@@ -1000,6 +1000,10 @@ Supprimez l&apos;adresse si aucun contrôleur n&apos;est routé.</translation>
         <source>Too many open files in the system</source>
         <translation>Trop de fichiers ouverts dans le système</translation>
     </message>
+    <message>
+        <source>the disk holding %1 is full</source>
+        <translation>le disque qui contient %1 est plein</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareImage</name>
@@ -1463,6 +1467,13 @@ to sync simultaneously</source>
     <message>
         <source>Enter an IP address such as 192.168.1.10 or a host name, or leave the field empty to use every network interface.</source>
         <translation>Saisissez une adresse IP comme 192.168.1.10 ou un nom d&apos;hôte, ou laissez le champ vide pour utiliser toutes les interfaces réseau.</translation>
+    </message>
+</context>
+<context>
+    <name>KivWindow</name>
+    <message>
+        <source>The location could not be saved automatically: %1. The changes since the last automatic save are not yet on the disk and would be lost if the program ended; save the location to keep them.</source>
+        <translation>Le site n&apos;a pas pu être enregistré automatiquement : %1. Les modifications faites depuis le dernier enregistrement automatique ne sont pas encore sur le disque et seraient perdues si le programme s&apos;arrêtait ; enregistrez le site pour les conserver.</translation>
     </message>
 </context>
 <context>
@@ -1950,12 +1961,13 @@ Veuillez la fermer et réessayer.</translation>
         <source>The location stays open in the other instance.</source>
         <translation>Le site reste ouvert dans l&apos;autre instance.</translation>
     </message>
-</context>
-<context>
-    <name>KivWindow</name>
     <message>
-        <source>The location could not be saved automatically: %1. The changes since the last automatic save are not yet on the disk and would be lost if the program ended; save the location to keep them.</source>
-        <translation>Le site n&apos;a pas pu être enregistré automatiquement : %1. Les modifications faites depuis le dernier enregistrement automatique ne sont pas encore sur le disque et seraient perdues si le programme s&apos;arrêtait ; enregistrez le site pour les conserver.</translation>
+        <source>%1 is refused: nobody with rights is logged in.</source>
+        <translation>%1 est refusé : aucun utilisateur ayant des droits n&apos;est connecté.</translation>
+    </message>
+    <message>
+        <source>%1 is refused: the %2 access level may not make this change.</source>
+        <translation>%1 est refusé : le niveau d&apos;accès %2 ne peut pas faire cette modification.</translation>
     </message>
 </context>
 <context>
@@ -6831,6 +6843,14 @@ changez le port du serveur de synchronisation dans les Préférences.</translati
         <source>the file is read-only</source>
         <translation>le fichier est en lecture seule</translation>
     </message>
+    <message>
+        <source>Make room on that disk and save again, or save to another disk with Save As.</source>
+        <translation>Libérez de la place sur ce disque et enregistrez à nouveau, ou enregistrez sur un autre disque avec Enregistrer sous.</translation>
+    </message>
+    <message>
+        <source>Make room on that disk and save again.</source>
+        <translation>Libérez de la place sur ce disque et enregistrez à nouveau.</translation>
+    </message>
 </context>
 <context>
     <name>Tamsel::TamselTabBar</name>
@@ -6874,6 +6894,10 @@ changez le port du serveur de synchronisation dans les Préférences.</translati
     <message>
         <source>Redo </source>
         <translation>Rétablir </translation>
+    </message>
+    <message>
+        <source>%1 is not open to the logged-in user.</source>
+        <translation>%1 n&apos;est pas permis à l&apos;utilisateur connecté.</translation>
     </message>
 </context>
 <context>
@@ -6960,24 +6984,12 @@ changez le port du serveur de synchronisation dans les Préférences.</translati
         <translation>Échec de l&apos;enregistrement du fichier : %1</translation>
     </message>
     <message>
-        <source>Error %1 (%2)</source>
-        <translation>Erreur %1 (%2)</translation>
-    </message>
-    <message>
         <source>File doesn&apos;t exist</source>
         <translation>Le fichier n&apos;existe pas</translation>
     </message>
     <message>
         <source>The lock couldn&apos;t be broken.</source>
         <translation>Le verrou n&apos;a pas pu être levé.</translation>
-    </message>
-    <message>
-        <source>Failed to lock the working folder - error %1</source>
-        <translation>Échec du verrouillage du dossier de travail - erreur %1</translation>
-    </message>
-    <message>
-        <source>Unable to create working folder - error %1 (%2)</source>
-        <translation>Impossible de créer le dossier de travail - erreur %1 (%2)</translation>
     </message>
     <message>
         <source>The record of the last automatic save, %1, cannot be read.</source>
@@ -6990,10 +7002,6 @@ changez le port du serveur de synchronisation dans les Préférences.</translati
     <message>
         <source>The lock of the working folder %1 could not be taken: %2</source>
         <translation>Le verrou du dossier de travail %1 n’a pas pu être pris : %2</translation>
-    </message>
-    <message>
-        <source>error %1</source>
-        <translation>erreur %1</translation>
     </message>
     <message>
         <source>The lock couldn&apos;t be broken: the instance that holds it still runs (process %1)</source>
@@ -7026,6 +7034,22 @@ changez le port du serveur de synchronisation dans les Préférences.</translati
     <message>
         <source>The working folder %1 could not be prepared</source>
         <translation>Le dossier de travail %1 n’a pas pu être préparé</translation>
+    </message>
+    <message>
+        <source>another instance holds it, or left it behind where it cannot be removed</source>
+        <translation>une autre instance le détient, ou l&apos;a laissé sans qu&apos;il puisse être supprimé</translation>
+    </message>
+    <message>
+        <source>its lock file could not be written</source>
+        <translation>son fichier de verrou n&apos;a pas pu être écrit</translation>
+    </message>
+    <message>
+        <source>Unable to create the working folder %1: %2</source>
+        <translation>Impossible de créer le dossier de travail %1 : %2</translation>
+    </message>
+    <message>
+        <source>Failed to lock the working folder %1: %2</source>
+        <translation>Échec du verrouillage du dossier de travail %1 : %2</translation>
     </message>
 </context>
 <context>

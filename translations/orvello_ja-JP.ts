@@ -1000,6 +1000,10 @@ Remove the address if no controller is routed.</source>
         <source>Too many open files in the system</source>
         <translation>システム全体で開いているファイルが多すぎます</translation>
     </message>
+    <message>
+        <source>the disk holding %1 is full</source>
+        <translation>%1 があるディスクがいっぱいです</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareImage</name>
@@ -1461,6 +1465,13 @@ to sync simultaneously</source>
     <message>
         <source>Enter an IP address such as 192.168.1.10 or a host name, or leave the field empty to use every network interface.</source>
         <translation>192.168.1.10 のような IP アドレスまたはホスト名を入力してください。すべてのネットワークインターフェイスを使用する場合は空欄のままにします。</translation>
+    </message>
+</context>
+<context>
+    <name>KivWindow</name>
+    <message>
+        <source>The location could not be saved automatically: %1. The changes since the last automatic save are not yet on the disk and would be lost if the program ended; save the location to keep them.</source>
+        <translation>ロケーションを自動保存できませんでした: %1。最後の自動保存以降の変更はまだディスクになく、プログラムが終了すると失われます。変更を残すにはロケーションを保存してください。</translation>
     </message>
 </context>
 <context>
@@ -1948,12 +1959,13 @@ Please close it and try again.</source>
         <source>The location stays open in the other instance.</source>
         <translation>ロケーションは別のインスタンスで開いたままです。</translation>
     </message>
-</context>
-<context>
-    <name>KivWindow</name>
     <message>
-        <source>The location could not be saved automatically: %1. The changes since the last automatic save are not yet on the disk and would be lost if the program ended; save the location to keep them.</source>
-        <translation>ロケーションを自動保存できませんでした: %1。最後の自動保存以降の変更はまだディスクになく、プログラムが終了すると失われます。変更を残すにはロケーションを保存してください。</translation>
+        <source>%1 is refused: nobody with rights is logged in.</source>
+        <translation>%1 は拒否されました: 権限のあるユーザーがログインしていません。</translation>
+    </message>
+    <message>
+        <source>%1 is refused: the %2 access level may not make this change.</source>
+        <translation>%1 は拒否されました: アクセスレベル %2 ではこの変更はできません。</translation>
     </message>
 </context>
 <context>
@@ -6821,6 +6833,14 @@ change the port configured for the sync server in Preferences.</source>
         <source>the file is read-only</source>
         <translation>ファイルは読み取り専用です</translation>
     </message>
+    <message>
+        <source>Make room on that disk and save again, or save to another disk with Save As.</source>
+        <translation>そのディスクの空き容量を増やしてからもう一度保存するか、新規保存で別のディスクに保存してください。</translation>
+    </message>
+    <message>
+        <source>Make room on that disk and save again.</source>
+        <translation>そのディスクの空き容量を増やしてからもう一度保存してください。</translation>
+    </message>
 </context>
 <context>
     <name>Tamsel::TamselTabBar</name>
@@ -6864,6 +6884,10 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>Redo </source>
         <translation>やり直し: </translation>
+    </message>
+    <message>
+        <source>%1 is not open to the logged-in user.</source>
+        <translation>%1 はログイン中のユーザーには許可されていません。</translation>
     </message>
 </context>
 <context>
@@ -6950,24 +6974,12 @@ change the port configured for the sync server in Preferences.</source>
         <translation>ファイルを保存できませんでした: %1</translation>
     </message>
     <message>
-        <source>Error %1 (%2)</source>
-        <translation>エラー %1 (%2)</translation>
-    </message>
-    <message>
         <source>File doesn&apos;t exist</source>
         <translation>ファイルが存在しません</translation>
     </message>
     <message>
         <source>The lock couldn&apos;t be broken.</source>
         <translation>ロックを解除できませんでした。</translation>
-    </message>
-    <message>
-        <source>Failed to lock the working folder - error %1</source>
-        <translation>作業フォルダーをロックできませんでした - エラー %1</translation>
-    </message>
-    <message>
-        <source>Unable to create working folder - error %1 (%2)</source>
-        <translation>作業フォルダーを作成できません - エラー %1 (%2)</translation>
     </message>
     <message>
         <source>The record of the last automatic save, %1, cannot be read.</source>
@@ -6980,10 +6992,6 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>The lock of the working folder %1 could not be taken: %2</source>
         <translation>作業フォルダー %1 のロックを取得できませんでした: %2</translation>
-    </message>
-    <message>
-        <source>error %1</source>
-        <translation>エラー %1</translation>
     </message>
     <message>
         <source>The lock couldn&apos;t be broken: the instance that holds it still runs (process %1)</source>
@@ -7016,6 +7024,22 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>The working folder %1 could not be prepared</source>
         <translation>作業フォルダー %1 を準備できませんでした</translation>
+    </message>
+    <message>
+        <source>another instance holds it, or left it behind where it cannot be removed</source>
+        <translation>別のインスタンスが保持しているか、削除できない状態で残しています</translation>
+    </message>
+    <message>
+        <source>its lock file could not be written</source>
+        <translation>ロックファイルを書き込めませんでした</translation>
+    </message>
+    <message>
+        <source>Unable to create the working folder %1: %2</source>
+        <translation>作業フォルダー %1 を作成できません: %2</translation>
+    </message>
+    <message>
+        <source>Failed to lock the working folder %1: %2</source>
+        <translation>作業フォルダー %1 をロックできませんでした: %2</translation>
     </message>
 </context>
 <context>

@@ -1000,6 +1000,10 @@ Remove the address if no controller is routed.</source>
         <source>Too many open files in the system</source>
         <translation>系统中打开的文件过多</translation>
     </message>
+    <message>
+        <source>the disk holding %1 is full</source>
+        <translation>%1 所在的磁盘已满</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareImage</name>
@@ -1461,6 +1465,13 @@ to sync simultaneously</source>
     <message>
         <source>Enter an IP address such as 192.168.1.10 or a host name, or leave the field empty to use every network interface.</source>
         <translation>请输入 IP 地址（如 192.168.1.10）或主机名，或将此字段留空以使用所有网络接口。</translation>
+    </message>
+</context>
+<context>
+    <name>KivWindow</name>
+    <message>
+        <source>The location could not be saved automatically: %1. The changes since the last automatic save are not yet on the disk and would be lost if the program ended; save the location to keep them.</source>
+        <translation>无法自动保存该位置：%1。上次自动保存以来的更改尚未写入磁盘，如果程序退出将会丢失；请保存该位置以保留这些更改。</translation>
     </message>
 </context>
 <context>
@@ -1948,12 +1959,13 @@ Please close it and try again.</source>
         <source>The location stays open in the other instance.</source>
         <translation>该位置仍在另一个实例中打开。</translation>
     </message>
-</context>
-<context>
-    <name>KivWindow</name>
     <message>
-        <source>The location could not be saved automatically: %1. The changes since the last automatic save are not yet on the disk and would be lost if the program ended; save the location to keep them.</source>
-        <translation>无法自动保存该位置：%1。上次自动保存以来的更改尚未写入磁盘，如果程序退出将会丢失；请保存该位置以保留这些更改。</translation>
+        <source>%1 is refused: nobody with rights is logged in.</source>
+        <translation>%1 被拒绝：没有具有权限的用户登录。</translation>
+    </message>
+    <message>
+        <source>%1 is refused: the %2 access level may not make this change.</source>
+        <translation>%1 被拒绝：%2 访问级别不能进行此更改。</translation>
     </message>
 </context>
 <context>
@@ -6821,6 +6833,14 @@ change the port configured for the sync server in Preferences.</source>
         <source>the file is read-only</source>
         <translation>文件为只读</translation>
     </message>
+    <message>
+        <source>Make room on that disk and save again, or save to another disk with Save As.</source>
+        <translation>请在该磁盘上腾出空间后再次保存，或使用“另存为”保存到其他磁盘。</translation>
+    </message>
+    <message>
+        <source>Make room on that disk and save again.</source>
+        <translation>请在该磁盘上腾出空间后再次保存。</translation>
+    </message>
 </context>
 <context>
     <name>Tamsel::TamselTabBar</name>
@@ -6864,6 +6884,10 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>Redo </source>
         <translation>重做 </translation>
+    </message>
+    <message>
+        <source>%1 is not open to the logged-in user.</source>
+        <translation>%1 不对当前登录的用户开放。</translation>
     </message>
 </context>
 <context>
@@ -6950,24 +6974,12 @@ change the port configured for the sync server in Preferences.</source>
         <translation>保存文件失败：%1</translation>
     </message>
     <message>
-        <source>Error %1 (%2)</source>
-        <translation>错误 %1 (%2)</translation>
-    </message>
-    <message>
         <source>File doesn&apos;t exist</source>
         <translation>文件不存在</translation>
     </message>
     <message>
         <source>The lock couldn&apos;t be broken.</source>
         <translation>无法解除锁定。</translation>
-    </message>
-    <message>
-        <source>Failed to lock the working folder - error %1</source>
-        <translation>锁定工作文件夹失败 - 错误 %1</translation>
-    </message>
-    <message>
-        <source>Unable to create working folder - error %1 (%2)</source>
-        <translation>无法创建工作文件夹 - 错误 %1 (%2)</translation>
     </message>
     <message>
         <source>The record of the last automatic save, %1, cannot be read.</source>
@@ -6980,10 +6992,6 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>The lock of the working folder %1 could not be taken: %2</source>
         <translation>无法获取工作文件夹 %1 的锁：%2</translation>
-    </message>
-    <message>
-        <source>error %1</source>
-        <translation>错误 %1</translation>
     </message>
     <message>
         <source>The lock couldn&apos;t be broken: the instance that holds it still runs (process %1)</source>
@@ -7016,6 +7024,22 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>The working folder %1 could not be prepared</source>
         <translation>无法准备工作文件夹 %1</translation>
+    </message>
+    <message>
+        <source>another instance holds it, or left it behind where it cannot be removed</source>
+        <translation>另一个实例持有它，或留下了无法删除的锁</translation>
+    </message>
+    <message>
+        <source>its lock file could not be written</source>
+        <translation>无法写入其锁文件</translation>
+    </message>
+    <message>
+        <source>Unable to create the working folder %1: %2</source>
+        <translation>无法创建工作文件夹 %1：%2</translation>
+    </message>
+    <message>
+        <source>Failed to lock the working folder %1: %2</source>
+        <translation>无法锁定工作文件夹 %1：%2</translation>
     </message>
 </context>
 <context>

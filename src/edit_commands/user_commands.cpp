@@ -102,6 +102,16 @@ int UserCommand::storedLevel(qint32 userId)
 
 bool UserCommand::isPermitted() const
 {
+    return permits(true);
+}
+
+bool UserCommand::mayRun() const
+{
+    return permits(false);
+}
+
+bool UserCommand::permits(bool logRefusal) const
+{
     if (!ArchiveCommand::isPermitted())
         return false;
     if (!EditAccess::hasLogin())
@@ -112,12 +122,16 @@ bool UserCommand::isPermitted() const
         if (EditAccess::mayChangeAccounts(login, changes, Kiv::countAdminUsers(0),
                                           int(Archive::getArrayObjectCount(Kiv::User::arrayId))))
             return true;
+        if (!logRefusal)
+            return false;
         for (const EditAccess::AccountChange &change : changes)
             logLine(LogLevel::Warning, "%s refused: user %d (level %d) may not change account %d from level %d to %d",
                     qUtf8Printable(text()), login.userId, login.accessLevel, change.userId, change.levelBefore,
                     change.levelAfter);
     } catch (const Archive::archive_exception &error) {
-        logLine(LogLevel::Error, "%s refused: the accounts cannot be read: %s", qUtf8Printable(text()), error.what());
+        if (logRefusal)
+            logLine(LogLevel::Error, "%s refused: the accounts cannot be read: %s", qUtf8Printable(text()),
+                    error.what());
     }
     return false;
 }
@@ -151,7 +165,7 @@ void CreateUserCommand::undoArchiveEdit()
 
 std::vector<EditAccess::AccountChange> CreateUserCommand::nextChanges() const
 {
-    if (state() == Redone)
+    if (isApplied())
         return {{m_record.userId, storedLevel(m_record.userId), -1}};
     return {{m_record.userId, -1, m_accessLevel}};
 }
@@ -184,7 +198,7 @@ std::vector<EditAccess::AccountChange> DeleteUserCommand::nextChanges() const
 {
     std::vector<EditAccess::AccountChange> changes;
     for (const UserUndoData &record : m_records) {
-        if (state() == Redone) {
+        if (isApplied()) {
             const auto *kept = record.keptUser.as<Kiv::User>();
             changes.push_back({record.userId, -1, kept ? int(kept->getAccessLevel()) : -1});
         } else {
@@ -217,7 +231,7 @@ bool DeleteAndPromoteUserCommand::precheck()
 std::vector<EditAccess::AccountChange> DeleteAndPromoteUserCommand::nextChanges() const
 {
     const int promotedNow = storedLevel(m_promotedUserId);
-    if (state() == Redone) {
+    if (isApplied()) {
         const auto *kept = m_record.keptUser.as<Kiv::User>();
         return {{m_record.userId, -1, kept ? int(kept->getAccessLevel()) : -1},
                 {m_promotedUserId, promotedNow, int(m_savedAccessLevel)}};

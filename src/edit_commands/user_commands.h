@@ -54,12 +54,18 @@ public:
     explicit UserCommand(const QString &text, QUndoCommand *parent = nullptr);
 
     bool isPermitted() const override;
+    // The same answer without the log lines of a refusal: the undo
+    // controller asks it at every change of the history to show its actions.
+    bool mayRun() const override;
 
 protected:
     // The accounts the next run changes, in the direction it runs.
     virtual std::vector<EditAccess::AccountChange> nextChanges() const = 0;
     // The stored level of the account, -1 without one.
     static int storedLevel(qint32 userId);
+
+private:
+    bool permits(bool logRefusal) const;
 };
 
 class CreateUserCommand : public UserCommand

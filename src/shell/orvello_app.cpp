@@ -17,6 +17,7 @@
 #include "forvane/programming/gradient.h"
 #include "forvane/programming/io_resources.h"
 #include "kiv/location_hooks.h"
+#include "kiv/user.h"
 #include "talvik_core/archive/archive_command.h"
 #include "talvik_core/archive/undo_controller.h"
 #include "media_sync/build/playlist_builder.h"
@@ -280,6 +281,15 @@ void OrvelloApp::createServices()
     // view, key, drop or undo started it.
     // The account commands ask the login itself: who may change which account.
     EditAccess::installLogin([this] { return EditAccess::Login{currentUserId(), currentAccessLevel()}; });
+    // An undo or redo the level may not make names that level.
+    UndoController::setRefusalText([this](const QString &action) {
+        const int level = currentAccessLevel();
+        const QString name = level >= 0 && level <= 0xff ? Kiv::accessLevelName(quint8(level)) : QString();
+        const QString quoted = QStringLiteral("\u201C%1\u201D").arg(action);
+        if (name.isEmpty())
+            return tr("%1 is refused: nobody with rights is logged in.").arg(quoted);
+        return tr("%1 is refused: the %2 access level may not make this change.").arg(quoted, name);
+    });
     m_metaDataProvider = std::make_unique<MediaMetaDataProvider>();
     // Play-action edits on stored playlists give new media resources their
     // clip lengths from here.
@@ -325,6 +335,7 @@ OrvelloApp::~OrvelloApp()
     m_sync.reset();
     UserSession::install({}, {});
     EditAccess::installLogin({});
+    UndoController::setRefusalText({});
     m_userModel.reset();
     m_nodeController.reset();
     m_mediaClipModel.reset();

@@ -415,6 +415,8 @@ void OrvelloApp::followAccessLevel()
         gui->setAccessLevel(level);
     }
     updateSyncAction();
+    // What the Undo and Redo actions offer depends on the level.
+    UndoController::instance()->updateActions();
 }
 
 void OrvelloApp::applyUserTable(uint32_t databaseId)

@@ -129,27 +129,32 @@ TEST_F(EditAccessTest, EveryEditRunsOnlyForTheLevelsThatMayMakeIt)
 
 // The level is asked again at every run: an Admin's step left on the stack
 // can neither be undone nor redone by a user who may not make it. A refused
-// run leaves the stack as a failed one does, so that the history never
-// holds a step in a state the location is not in.
+// run leaves the stack as it was, the step where it stood, so that the
+// history never holds a step in a state the location is not in and loses
+// none the user could not take back.
 TEST_F(EditAccessTest, UndoAndRedoAskTheLevelOfTheirOwnRun)
 {
+    UndoController &controller = *UndoController::instance();
     level = admin;
     ASSERT_TRUE(pushChecked(new SetControllerAddressCommand(project, {3, 0}, QStringLiteral("10.0.0.7"))));
     ASSERT_TRUE(pushChecked(new CreatePanoramaCommand(QSize(640, 480))));
     ASSERT_EQ(undoStack().count(), 2);
 
     level = schedule;
-    undoStack().undo();
+    EXPECT_FALSE(controller.undo());
     EXPECT_EQ(count(Kiv::Panorama::arrayId), 1u) << "the panorama's undo ran for a Schedule user";
-    EXPECT_EQ(undoStack().count(), 1);
+    EXPECT_EQ(undoStack().count(), 2);
+    EXPECT_EQ(undoStack().index(), 2);
 
     level = admin;
-    undoStack().undo();
+    EXPECT_TRUE(controller.undo());
+    EXPECT_TRUE(controller.undo());
     EXPECT_EQ(address(), QString());
     level = override;
-    undoStack().redo();
+    EXPECT_FALSE(controller.redo());
     EXPECT_EQ(address(), QString()) << "the address's redo ran for an Override user";
-    EXPECT_EQ(undoStack().count(), 0);
+    EXPECT_EQ(undoStack().count(), 2);
+    EXPECT_EQ(undoStack().index(), 0);
 }
 
 // The generic commands take their area from what they edit: the library's

@@ -382,11 +382,12 @@ TEST_F(ImportProjectsTest, ARedoThatCannotLoadEveryProjectUnloadsTheOnesItLoaded
     ASSERT_TRUE(QFile(b).resize(20)) << "the second file is damaged meanwhile";
 
     OrvelloTest::LogCapture log;
-    undoStack().redo();
+    EXPECT_FALSE(UndoController::instance()->redo());
     EXPECT_TRUE(log.contains("Loading a project: ")) << "the loader's reason is kept in the log";
     EXPECT_TRUE(idsIn(Kiv::Project::arrayId).empty()) << "the redo was rolled back";
     EXPECT_TRUE(openedDatabases().empty()) << "the first project went again";
-    EXPECT_EQ(undoStack().count(), 0);
+    EXPECT_EQ(undoStack().count(), 1) << "the step waits to be redone";
+    EXPECT_EQ(undoStack().index(), 0);
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].message.title, "Edit error");
 }

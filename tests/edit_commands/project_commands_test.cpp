@@ -117,13 +117,21 @@ TEST_F(DeleteProjectsTest, AnUndoThatCannotLoadEveryProjectUnloadsTheOnesItLoade
     ASSERT_TRUE(QFile(lost).resize(20)) << "the second file is damaged meanwhile";
 
     calls.clear();
-    undoStack().undo();
+    EXPECT_FALSE(UndoController::instance()->undo());
     EXPECT_TRUE(idsIn(Kiv::Project::arrayId).empty()) << "the undo was rolled back";
     expectDatabasesAsRecorded();
-    EXPECT_EQ(undoStack().count(), 0) << "the failed command left the stack";
+    EXPECT_EQ(undoStack().count(), 1) << "the step stays where it was";
+    EXPECT_EQ(undoStack().index(), 1);
     ASSERT_EQ(prompter.prompts().size(), 1u);
     EXPECT_EQ(prompter.prompts()[0].message.title, "Edit error");
     EXPECT_EQ(calls, (std::vector<std::string>{"cancel", "rebuild"})) << "the builds are restarted after a failure too";
+
+    // Once the file is whole again, the same step is undone.
+    ASSERT_EQ(write("second.fv2", second), lost);
+    EXPECT_TRUE(UndoController::instance()->undo());
+    EXPECT_EQ(idsIn(Kiv::Project::arrayId).size(), 2u);
+    expectDatabasesAsRecorded();
+    EXPECT_EQ(undoStack().index(), 0);
 }
 
 class ControllerAddressTest : public ProjectLocationTest

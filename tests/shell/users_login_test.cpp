@@ -28,6 +28,7 @@
 #include "orvello_test/scoped_database.h"
 #include "orvello_test/wait_until.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +47,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 using namespace ShellTest;
 using OrvelloTest::ModalDriver;
@@ -565,8 +567,15 @@ TEST_F(UsersLogin, AnAdminWhoMakesHimselfOverrideIsOverrideAtOnce)
         // is refused.
         QApplication::setActiveWindow(dialog);
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        QUndoStack &history = *UndoController::instance()->stack();
+        const auto historyBefore = std::tuple(history.count(), history.index(), history.isClean());
+        QAction *undo = UndoController::instance()->createUndoAction();
+        EXPECT_FALSE(undo->isEnabled()) << "an Undo the level may not make is not offered";
+        EXPECT_TRUE(undo->toolTip().contains(QStringLiteral("Override"))) << qPrintable(undo->toolTip());
         QTest::keyClick(dialog->usersTable(), Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(Archive::getConstObject<Kiv::User>(m_ana)->getAccessLevel(), Kiv::User::Override);
+        EXPECT_EQ(std::tuple(history.count(), history.index(), history.isClean()), historyBefore)
+            << "the refused step stays in the history";
     });
     EXPECT_EQ(app().currentAccessLevel(), int(Kiv::User::Override));
     EXPECT_EQ(OrvelloGui::instance()->accessLevel(), int(Kiv::User::Override));

@@ -26,20 +26,22 @@ RelayMediaCommand::RelayMediaCommand(const BitSet &mediaClipIds, DialogUndoContr
 
 RelayMediaCommand::~RelayMediaCommand() = default;
 
+// The media step runs through the controller, which moves the history only
+// when the step took.
 void RelayMediaCommand::redo()
 {
     // Nothing to redo on the first run: the media command has just run.
-    QUndoStack *stack = UndoController::instance()->stack();
-    if (stack->canRedo())
-        stack->redo();
+    UndoController *controller = UndoController::instance();
+    if (controller->stack()->canRedo())
+        controller->redo();
     exchangeClips(false);
 }
 
 void RelayMediaCommand::undo()
 {
-    QUndoStack *stack = UndoController::instance()->stack();
-    if (stack->canUndo())
-        stack->undo();
+    UndoController *controller = UndoController::instance();
+    if (controller->stack()->canUndo())
+        controller->undo();
     exchangeClips(true);
 }
 

@@ -32,6 +32,12 @@ KivWindow::KivWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     noticePalette.setColor(QPalette::WindowText, QColor(0x3a, 0x2a, 0x00));
     m_autoSaveNotice->setPalette(noticePalette);
     m_autoSaveNotice->hide();
+    m_statusMessage = new QLabel(this);
+    m_statusMessage->setObjectName(QStringLiteral("statusMessage"));
+    m_statusMessage->setWordWrap(true);
+    m_statusMessage->setTextFormat(Qt::PlainText);
+    m_statusMessage->setMargin(6);
+    m_statusMessage->hide();
     if (TalvikApp *app = TalvikApp::instance())
         for (TalvikApp::Action action :
              {TalvikApp::SaveAction, TalvikApp::SaveAsAction, TalvikApp::CloseAction, TalvikApp::ExitAction})
@@ -43,6 +49,12 @@ void KivWindow::setAutoSaveFailure(const QString &failure)
     m_autoSaveFailure = failure;
     retranslateNotice();
     m_autoSaveNotice->setVisible(!failure.isEmpty());
+}
+
+void KivWindow::setStatusMessage(const QString &message)
+{
+    m_statusMessage->setText(message);
+    m_statusMessage->setVisible(!message.isEmpty());
 }
 
 void KivWindow::retranslateNotice()

@@ -26,6 +26,11 @@ public:
     // reason is empty. The window's layout places it.
     QLabel *autoSaveNotice() const { return m_autoSaveNotice; }
     void setAutoSaveFailure(const QString &failure);
+    // A short message about what the user just tried in this window (an
+    // Undo his level may not make, say), above the page until the next
+    // step; empty takes it away.
+    QLabel *statusMessage() const { return m_statusMessage; }
+    void setStatusMessage(const QString &message);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -36,6 +41,7 @@ private:
     ProgressOverlayWidget *m_progressOverlay = nullptr;
     QWidget *m_dialogOverlay = nullptr;
     QLabel *m_autoSaveNotice = nullptr;
+    QLabel *m_statusMessage = nullptr;
     QString m_autoSaveFailure;
 };
 

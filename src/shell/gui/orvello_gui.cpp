@@ -59,6 +59,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QThread>
+#include <QUndoStack>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -325,8 +326,13 @@ OrvelloGui::OrvelloGui(NodeController *nodeController, MediaClipModel *mediaClip
     });
     // A step remembers the page it was made on; undone or redone from
     // another page, it shows that one first, so the change happens in view.
-    if (UndoController *undo = UndoController::instance())
+    if (UndoController *undo = UndoController::instance()) {
         undo->setOriginHooks([this] { return userViewKind(); }, [this](int kind) { showViewOfStep(kind); });
+        // A refused undo or redo is said where the user pressed it; the
+        // next step takes the message away.
+        undo->setRefusalReport([this](const QString &refusal) { showStatusMessage(refusal); });
+        connect(undo->stack(), &QUndoStack::indexChanged, this, &OrvelloGui::clearStatusMessages);
+    }
     // Language changes reach every widget, but the texts the GUI owns live on
     // actions and menus.
     qApp->installEventFilter(this);
@@ -363,8 +369,10 @@ void OrvelloGui::showViewOfStep(int kind)
 OrvelloGui::~OrvelloGui()
 {
     qApp->removeEventFilter(this);
-    if (UndoController *undo = UndoController::instance())
+    if (UndoController *undo = UndoController::instance()) {
         undo->setOriginHooks({}, {});
+        undo->setRefusalReport({});
+    }
     UndoDialog::setHooks({});
     if (SplitterGeometryManager *splitters = SplitterGeometryManager::instance())
         splitters->saveSizes();
@@ -633,6 +641,8 @@ void OrvelloGui::setAccessLevel(int level)
     m_overrideView->setAccessLevel(level);
     if (!changed)
         return;
+    // A refusal said at the level before no longer holds.
+    clearStatusMessages();
     // What a popover or a dialog offered was for the level before.
     Talvik::Popover::closeAll();
     for (const QPointer<QDialog> &dialog : openDialogs()) {
@@ -650,6 +660,8 @@ void OrvelloGui::setAccessLevel(int level)
 
 void OrvelloGui::showLocation(int databaseId)
 {
+    // What was said about the last location's steps is not about this one.
+    clearStatusMessages();
     const bool shownBefore = m_locationShown;
     m_locationShown = databaseId != -1;
     showPrimaryWindow(m_locationShown);
@@ -812,6 +824,23 @@ void OrvelloGui::setAutoSaveFailure(const QString &failure)
         entry.window->setAutoSaveFailure(failure);
 }
 
+void OrvelloGui::showStatusMessage(const QString &message)
+{
+    WindowEntry *target = nullptr;
+    for (const QWidget *window = QApplication::activeWindow(); window && !target; window = window->parentWidget())
+        target = findEntry(window->window());
+    if (!target)
+        target = findEntry(m_primaryWindow);
+    if (target)
+        target->window->setStatusMessage(message);
+}
+
+void OrvelloGui::clearStatusMessages()
+{
+    for (WindowEntry &entry : m_windows)
+        entry.window->setStatusMessage(QString());
+}
+
 void OrvelloGui::setDialogOverlayVisible(bool visible)
 {
     m_overlayVisible = visible;
@@ -867,6 +896,7 @@ KivWindow *OrvelloGui::createWindow(int kind, QWidget *reference)
     column->setSpacing(QApplication::style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
     column->addLayout(toolbarRow, 0);
     column->addWidget(window->autoSaveNotice(), 0);
+    column->addWidget(window->statusMessage(), 0);
     column->addWidget(hostWidget, 1);
     window->setAutoSaveFailure(m_autoSaveFailure);
     column->addStrut(860);

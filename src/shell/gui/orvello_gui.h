@@ -112,6 +112,10 @@ public:
     // The reason the last autosave failed, shown in every main window until
     // a save succeeds; empty takes the notice away.
     void setAutoSaveFailure(const QString &failure);
+    // Says the message in the main window where the user acts now (the one
+    // under the active dialog, if one is open), until the next step.
+    void showStatusMessage(const QString &message);
+    void clearStatusMessages();
 
     // Windows and views.
     KivWindow *createWindow(int kind, QWidget *reference);

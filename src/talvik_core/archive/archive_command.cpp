@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -65,14 +66,12 @@ void logFailure(const QString &commandText, const char *detail)
     logString(LogLevel::Error, QStringLiteral("Edit failed in %1: %2").arg(commandText, QString::fromUtf8(detail)));
 }
 
-// A child's run failed when it marked itself obsolete. The group answers for
-// the failure as a whole, so the child is made usable again.
-bool takeFailure(QUndoCommand *child)
+// A child's run failed when it is a step whose last run did not take; a
+// child that is no step cannot tell, and counts as done.
+bool childFailed(const QUndoCommand *child)
 {
-    if (!child->isObsolete())
-        return false;
-    child->setObsolete(false);
-    return true;
+    const auto *step = dynamic_cast<const UndoStep *>(child);
+    return step && !step->lastRunTook();
 }
 
 void runBack(const std::vector<QUndoCommand *> &done, bool undoThem, const QString &groupText)
@@ -83,13 +82,29 @@ void runBack(const std::vector<QUndoCommand *> &done, bool undoThem, const QStri
             child->undo();
         else
             child->redo();
-        if (takeFailure(child))
+        if (childFailed(child))
             logString(LogLevel::Error,
                       QStringLiteral("%1 could not be run back whole: \"%2\" failed").arg(groupText, child->text()));
     }
 }
 
 } // namespace
+
+UndoStep::~UndoStep() = default;
+
+bool UndoStep::runAhead(bool undo)
+{
+    runNow(undo);
+    m_ranAhead = lastRunTook();
+    return m_ranAhead;
+}
+
+bool UndoStep::takeRunAhead()
+{
+    const bool ranAhead = m_ranAhead;
+    m_ranAhead = false;
+    return ranAhead;
+}
 
 ArchiveCommand::ArchiveCommand(QUndoCommand *parent) : QUndoCommand(parent)
 {
@@ -103,14 +118,22 @@ ArchiveCommand::~ArchiveCommand() = default;
 
 void ArchiveCommand::redo()
 {
-    run(&ArchiveCommand::doArchiveEdit);
-    m_state = Redone;
+    if (!takeRunAhead())
+        runNow(false);
 }
 
 void ArchiveCommand::undo()
 {
-    run(&ArchiveCommand::undoArchiveEdit);
-    m_state = Undone;
+    if (!takeRunAhead())
+        runNow(true);
+}
+
+void ArchiveCommand::runNow(bool undo)
+{
+    run(undo ? &ArchiveCommand::undoArchiveEdit : &ArchiveCommand::doArchiveEdit);
+    m_state = undo ? Undone : Redone;
+    if (m_lastRunSucceeded)
+        m_applied = !undo;
 }
 
 bool ArchiveCommand::precheck()
@@ -182,11 +205,9 @@ void ArchiveCommand::run(Edit edit)
         logFailure(commandText(), "an exception of unknown type");
         hooks().otherError(commandText());
     }
-    m_lastRunSucceeded = committed;
     // A failure after the commit (in afterEdit or the edit-done hook) still
-    // changed the database, so the command keeps its place on the stack.
-    if (!committed)
-        setObsolete(true);
+    // changed the database: that run took.
+    m_lastRunSucceeded = committed;
     if (failed)
         onEditFailed();
     finish();
@@ -231,37 +252,46 @@ void CompoundCommand::afterChildren()
 
 void CompoundCommand::redo()
 {
-    beforeChildren();
-    std::vector<QUndoCommand *> done;
-    for (QUndoCommand *child : m_prepared) {
-        child->redo();
-        if (takeFailure(child)) {
-            runBack(done, true, text());
-            setObsolete(true);
-            break;
-        }
-        done.push_back(child);
-    }
-    afterChildren();
-    m_state = ArchiveCommand::Redone;
+    if (!takeRunAhead())
+        runNow(false);
 }
 
 void CompoundCommand::undo()
 {
+    if (!takeRunAhead())
+        runNow(true);
+}
+
+void CompoundCommand::runNow(bool undo)
+{
     beforeChildren();
+    std::vector<QUndoCommand *> order = m_prepared;
+    if (undo)
+        std::reverse(order.begin(), order.end());
     std::vector<QUndoCommand *> done;
-    for (auto it = m_prepared.rbegin(); it != m_prepared.rend(); ++it) {
-        QUndoCommand *child = *it;
-        child->undo();
-        if (takeFailure(child)) {
-            runBack(done, false, text());
-            setObsolete(true);
+    m_lastRunTook = true;
+    for (QUndoCommand *child : order) {
+        if (undo)
+            child->undo();
+        else
+            child->redo();
+        if (childFailed(child)) {
+            runBack(done, !undo, text());
+            m_lastRunTook = false;
             break;
         }
         done.push_back(child);
     }
     afterChildren();
-    m_state = ArchiveCommand::Undone;
+    m_state = undo ? ArchiveCommand::Undone : ArchiveCommand::Redone;
+}
+
+bool CompoundCommand::mayRun() const
+{
+    return std::all_of(m_prepared.begin(), m_prepared.end(), [](const QUndoCommand *child) {
+        const auto *step = dynamic_cast<const UndoStep *>(child);
+        return !step || step->mayRun();
+    });
 }
 
 bool CompoundCommand::prepareChildren()

@@ -30,6 +30,23 @@ QString translated(const char *text)
     return QCoreApplication::translate("UndoController", text);
 }
 
+UndoController::RefusalText &refusalText()
+{
+    static UndoController::RefusalText text;
+    return text;
+}
+
+// The stack's own words for an action's text, so that Qt's translations
+// name them.
+QString actionText(const QString &commandText, bool undo)
+{
+    if (undo)
+        return commandText.isEmpty() ? QCoreApplication::translate("QUndoStack", "Undo", "Default text for undo action")
+                                     : QCoreApplication::translate("QUndoStack", "Undo %1").arg(commandText);
+    return commandText.isEmpty() ? QCoreApplication::translate("QUndoStack", "Redo", "Default text for redo action")
+                                 : QCoreApplication::translate("QUndoStack", "Redo %1").arg(commandText);
+}
+
 // QAction reaches into the GUI application's private state when it is made.
 bool canMakeActions()
 {
@@ -57,6 +74,10 @@ UndoController::UndoController(QObject *parent) : QObject(parent), m_stack(std::
     m_stack->setUndoLimit(DefaultUndoLimit);
     connect(m_stack.get(), &QUndoStack::undoTextChanged, this, &UndoController::onUndoTextChanged);
     connect(m_stack.get(), &QUndoStack::redoTextChanged, this, &UndoController::onRedoTextChanged);
+    // Every move of the index may bring a step the user may not run.
+    connect(m_stack.get(), &QUndoStack::indexChanged, this, &UndoController::updateActions);
+    connect(m_stack.get(), &QUndoStack::canUndoChanged, this, &UndoController::updateActions);
+    connect(m_stack.get(), &QUndoStack::canRedoChanged, this, &UndoController::updateActions);
 }
 
 UndoController::~UndoController()
@@ -71,9 +92,14 @@ UndoController::~UndoController()
 void UndoController::push(QUndoCommand *command)
 {
     const int origin = m_currentOrigin ? m_currentOrigin() : -1;
+    if (auto *step = dynamic_cast<UndoStep *>(command); step && !step->runAhead(false)) {
+        // Reported by the command; the stack never held it.
+        delete command;
+        return;
+    }
     m_stack->push(command);
-    // A command that merged into the one before, or failed, is gone by now;
-    // its address may come back with another command.
+    // A command that merged into the one before, or left the stack, is gone
+    // by now; its address may come back with another command.
     forgetGoneOrigins();
     const int top = m_stack->index() - 1;
     if (origin >= 0 && top >= 0 && m_stack->command(top) == command)
@@ -94,18 +120,89 @@ int UndoController::originOf(const QUndoCommand *command) const
     return -1;
 }
 
-void UndoController::undo()
+bool UndoController::undo()
 {
-    if (m_stack->canUndo())
-        showOrigin(m_stack->command(m_stack->index() - 1));
-    m_stack->undo();
+    return step(true);
 }
 
-void UndoController::redo()
+bool UndoController::redo()
 {
-    if (m_stack->canRedo())
-        showOrigin(m_stack->command(m_stack->index()));
-    m_stack->redo();
+    return step(false);
+}
+
+bool UndoController::step(bool undo)
+{
+    if (undo ? !m_stack->canUndo() : !m_stack->canRedo())
+        return false;
+    auto *command = const_cast<QUndoCommand *>(m_stack->command(m_stack->index() - (undo ? 1 : 0)));
+    if (const QString refused = refusal(undo); !refused.isEmpty()) {
+        logString(LogLevel::Warning, QStringLiteral("Refused: %1").arg(refused));
+        if (m_refusalReport)
+            m_refusalReport(refused);
+        updateActions();
+        return false;
+    }
+    showOrigin(command);
+    if (auto *step = dynamic_cast<UndoStep *>(command); step && !step->runAhead(undo)) {
+        // Reported by the command boundary; the step waits where it was.
+        updateActions();
+        return false;
+    }
+    if (undo)
+        m_stack->undo();
+    else
+        m_stack->redo();
+    return true;
+}
+
+QString UndoController::refusal(bool undo) const
+{
+    if (undo ? !m_stack->canUndo() : !m_stack->canRedo())
+        return QString();
+    const QUndoCommand *command = m_stack->command(m_stack->index() - (undo ? 1 : 0));
+    const auto *step = dynamic_cast<const UndoStep *>(command);
+    if (!step || step->mayRun())
+        return QString();
+    const QString action = actionText(command->text(), undo);
+    if (refusalText())
+        return refusalText()(action);
+    return translated(QT_TRANSLATE_NOOP("UndoController", "%1 is not open to the logged-in user."))
+        .arg(QStringLiteral("\u201C%1\u201D").arg(action));
+}
+
+void UndoController::setRefusalText(RefusalText text)
+{
+    refusalText() = std::move(text);
+}
+
+void UndoController::setRefusalReport(RefusalReport report)
+{
+    m_refusalReport = std::move(report);
+}
+
+void UndoController::updateActions()
+{
+    updateAction(m_undoAction.get(), true);
+    updateAction(m_redoAction.get(), false);
+}
+
+void UndoController::updateAction(QAction *action, bool undo)
+{
+    if (!action)
+        return;
+    const QString commandText = undo ? m_stack->undoText() : m_stack->redoText();
+    action->setText(actionText(commandText, undo));
+    const QString refused = refusal(undo);
+    action->setEnabled((undo ? m_stack->canUndo() : m_stack->canRedo()) && refused.isEmpty());
+    action->setStatusTip(refused);
+    if (!refused.isEmpty()) {
+        toolTipFunction()(action, QKeySequence(), refused);
+        return;
+    }
+    toolTipFunction()(action, QKeySequence(),
+                      (undo ? translated(QT_TRANSLATE_NOOP("UndoController", "Undo "))
+                            : translated(QT_TRANSLATE_NOOP("UndoController", "Redo "))) +
+                          commandText);
 }
 
 void UndoController::showOrigin(const QUndoCommand *command) const
@@ -138,12 +235,10 @@ QAction *UndoController::createUndoAction()
     }
     m_undoAction = std::make_unique<QAction>();
     connect(m_undoAction.get(), &QAction::triggered, this, &UndoController::undo);
-    connect(m_stack.get(), &QUndoStack::canUndoChanged, m_undoAction.get(), &QAction::setEnabled);
-    m_undoAction->setEnabled(m_stack->canUndo());
     m_undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     m_undoAction->setIcon(QIcon(QStringLiteral("talvik:/talvik_widgets/icons/undo.svg")));
     watchLanguage();
-    onUndoTextChanged(m_stack->undoText());
+    updateAction(m_undoAction.get(), true);
     return m_undoAction.get();
 }
 
@@ -157,12 +252,10 @@ QAction *UndoController::createRedoAction()
     }
     m_redoAction = std::make_unique<QAction>();
     connect(m_redoAction.get(), &QAction::triggered, this, &UndoController::redo);
-    connect(m_stack.get(), &QUndoStack::canRedoChanged, m_redoAction.get(), &QAction::setEnabled);
-    m_redoAction->setEnabled(m_stack->canRedo());
     m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     m_redoAction->setIcon(QIcon(QStringLiteral("talvik:/talvik_widgets/icons/redo.svg")));
     watchLanguage();
-    onRedoTextChanged(m_stack->redoText());
+    updateAction(m_redoAction.get(), false);
     return m_redoAction.get();
 }
 
@@ -176,10 +269,8 @@ void UndoController::watchLanguage()
 
 bool UndoController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange && watched == QCoreApplication::instance()) {
-        onUndoTextChanged(m_stack->undoText());
-        onRedoTextChanged(m_stack->redoText());
-    }
+    if (event->type() == QEvent::LanguageChange && watched == QCoreApplication::instance())
+        updateActions();
     return QObject::eventFilter(watched, event);
 }
 
@@ -229,25 +320,14 @@ bool UndoController::event(QEvent *event)
     return true;
 }
 
-// The words are Qt's own, so that its translations name them.
-void UndoController::onUndoTextChanged(const QString &text)
+// The texts follow the stack: the actions' words, and whether what they
+// offer may run.
+void UndoController::onUndoTextChanged(const QString &)
 {
-    if (!m_undoAction)
-        return;
-    m_undoAction->setText(text.isEmpty()
-                              ? QCoreApplication::translate("QUndoStack", "Undo", "Default text for undo action")
-                              : QCoreApplication::translate("QUndoStack", "Undo %1").arg(text));
-    toolTipFunction()(m_undoAction.get(), QKeySequence(),
-                      translated(QT_TRANSLATE_NOOP("UndoController", "Undo ")) + text);
+    updateAction(m_undoAction.get(), true);
 }
 
-void UndoController::onRedoTextChanged(const QString &text)
+void UndoController::onRedoTextChanged(const QString &)
 {
-    if (!m_redoAction)
-        return;
-    m_redoAction->setText(text.isEmpty()
-                              ? QCoreApplication::translate("QUndoStack", "Redo", "Default text for redo action")
-                              : QCoreApplication::translate("QUndoStack", "Redo %1").arg(text));
-    toolTipFunction()(m_redoAction.get(), QKeySequence(),
-                      translated(QT_TRANSLATE_NOOP("UndoController", "Redo ")) + text);
+    updateAction(m_redoAction.get(), false);
 }

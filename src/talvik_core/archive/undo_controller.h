@@ -47,7 +47,9 @@ public:
     QUndoStack *stack() const { return m_stack.get(); }
 
     // Pushes and so runs the command; the stack takes it, or deletes it when
-    // its first run failed.
+    // its first run failed. A step (an ArchiveCommand or CompoundCommand)
+    // runs before the stack sees it, so that a failed one leaves the stack,
+    // its redo steps included, as it was.
     void push(QUndoCommand *command);
 
     // Where the user made a step, as the application counts its places (a
@@ -59,9 +61,30 @@ public:
     void setOriginHooks(OriginFunction current, ShowOriginFunction show);
     // The place recorded for a command on the stack; -1 when none was.
     int originOf(const QUndoCommand *command) const;
-    // What the Undo and Redo actions run.
-    void undo();
-    void redo();
+    // What the Undo and Redo actions run. The step is run first and the
+    // stack's index moves only when the run took: a step the logged-in user
+    // may not run is refused (and the refusal reported), a failed one
+    // reported by its command; either way the step stays where it was, and
+    // so do the index and the clean point. True when the step took.
+    bool undo();
+    bool redo();
+
+    // Why the next undo (or redo) may not run now, naming the access level
+    // that lacks the right; empty when it may, or when there is none.
+    QString refusal(bool undo) const;
+    // The application words a refusal: the action's text ("Undo New User")
+    // in a sentence naming the logged-in user's level. Until one is
+    // installed the refusal names no level.
+    using RefusalText = std::function<QString(const QString &actionText)>;
+    static void setRefusalText(RefusalText text);
+    // Tells the user of a refused undo or redo where he acted; without one
+    // the refusal is logged only.
+    using RefusalReport = std::function<void(const QString &refusal)>;
+    void setRefusalReport(RefusalReport report);
+    // The actions offer a step only when it may run, and say why not in
+    // their tool and status tips. The stack's changes update them; the
+    // application calls this when the access level changes.
+    void updateActions();
 
     // The same action on every call. Actions need a GUI application: without
     // one these give null.
@@ -92,12 +115,15 @@ private:
     void onUndoTextChanged(const QString &text);
     void onRedoTextChanged(const QString &text);
 
+    bool step(bool undo);
+    void updateAction(QAction *action, bool undo);
     void showOrigin(const QUndoCommand *command) const;
     void forgetGoneOrigins();
 
     std::unique_ptr<QUndoStack> m_stack;
     OriginFunction m_currentOrigin;
     ShowOriginFunction m_showOrigin;
+    RefusalReport m_refusalReport;
     // At most one entry per command on the stack (the stack holds a few
     // dozen): a plain list.
     std::vector<std::pair<const QUndoCommand *, int>> m_origins;

@@ -295,6 +295,22 @@ QString systemErrorString(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+bool isDiskFull(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
+QString diskFullString(const QString &folder)
+{
+    return QCoreApplication::translate("FileUtils", "the disk holding %1 is full")
+        .arg(QStringLiteral("\u201C%1\u201D").arg(QDir::toNativeSeparators(folder)));
+}
+
+QString writeErrorString(int error, const QString &folder)
+{
+    return isDiskFull(error) ? diskFullString(folder) : systemErrorString(error);
+}
+
 int descriptorShortage()
 {
     const int fd = ::eventfd(0, EFD_CLOEXEC);

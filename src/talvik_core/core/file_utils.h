@@ -45,6 +45,15 @@ inline QString errorString(QFileDevice::FileError error)
 // English as the C library words them), any other as the C library gives it.
 QString systemErrorString(int error);
 
+// Whether a write failed for want of room: ENOSPC, or EDQUOT (the user's
+// share of the disk is used up).
+bool isDiskFull(int error);
+// What a failed write in the folder says: "the disk holding <folder> is
+// full" for a disk that is full, else the system's text of the error.
+QString writeErrorString(int error, const QString &folder);
+// The sentence of a full disk alone, naming the folder it holds.
+QString diskFullString(const QString &folder);
+
 // EMFILE or ENFILE when the process cannot open one more file or socket now
 // (its own limit, or the system's, is reached); 0 otherwise. A failure to
 // open or write is then better told by this than by the step that met it.

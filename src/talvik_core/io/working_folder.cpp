@@ -45,6 +45,25 @@ QString errnoText(int error)
     return FileUtils::systemErrorString(error);
 }
 
+QString quotedPath(const QString &path)
+{
+    return QStringLiteral("\u201C%1\u201D").arg(QDir::toNativeSeparators(path));
+}
+
+// Why a lock was not taken, in words: the error the write of its file met
+// when there was one (a full disk names the folder whose disk it is), else
+// what the lock says.
+QString lockFailureText(QLockFile::LockError error, int code, const QString &folder)
+{
+    if (code != 0)
+        return FileUtils::writeErrorString(code, folder);
+    if (error == QLockFile::LockFailedError)
+        return WorkingFolder::tr("another instance holds it, or left it behind where it cannot be removed");
+    if (error == QLockFile::PermissionError)
+        return errnoText(EACCES);
+    return WorkingFolder::tr("its lock file could not be written");
+}
+
 QString lockPathOf(const QString &folder)
 {
     return folder + QLatin1Char('/') + QLatin1String(WorkingFolder::kLockFileName);
@@ -758,6 +777,8 @@ void WorkingFolder::cleanUp(const QString &base)
 
 bool WorkingFolder::createAndLock(const QString &folder)
 {
+    // A folder that is not made names the one that would have held it.
+    const QString parent = QFileInfo(folder).absolutePath();
     bool created = false;
     if (!QFileInfo(folder).isDir()) {
         const QStringList missing = missingFolders(folder);
@@ -765,12 +786,14 @@ bool WorkingFolder::createAndLock(const QString &folder)
         std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
         if (error || !QFileInfo(folder).isDir()) {
             const int code = error ? error.value() : EEXIST;
-            m_lastError = tr("Unable to create working folder - error %1 (%2)").arg(code).arg(errnoText(code));
+            m_lastError = tr("Unable to create the working folder %1: %2")
+                              .arg(quotedPath(folder), FileUtils::writeErrorString(code, parent));
             return false;
         }
         created = true;
         if (const int code = syncParents(missing); code != 0) {
-            m_lastError = tr("Unable to create working folder - error %1 (%2)").arg(code).arg(errnoText(code));
+            m_lastError = tr("Unable to create the working folder %1: %2")
+                              .arg(quotedPath(folder), FileUtils::writeErrorString(code, parent));
             FileUtils::removePath(folder);
             return false;
         }
@@ -778,10 +801,13 @@ bool WorkingFolder::createAndLock(const QString &folder)
 
     removeOddLock(folder);
     m_lock = std::make_unique<QLockFile>(lockPathOf(folder));
+    errno = 0;
     if (m_lock->tryLock(int(m_lockWait.count())))
         return true;
-
-    m_lastError = tr("Failed to lock the working folder - error %1").arg(int(m_lock->error()));
+    // A lock held by another instance was waited for: errno tells nothing.
+    const int code = m_lock->error() == QLockFile::LockFailedError ? 0 : errno;
+    m_lastError = tr("Failed to lock the working folder %1: %2")
+                      .arg(quotedPath(folder), lockFailureText(m_lock->error(), code, created ? parent : folder));
     m_lock.reset();
     if (created)
         FileUtils::removePath(folder);
@@ -807,7 +833,7 @@ int WorkingFolder::takeOver(const QString &folder, bool *leftByEndedProcess)
         if (code == 0)
             code = FileUtils::descriptorShortage();
         m_lastError = tr("The lock of the working folder %1 could not be taken: %2")
-                          .arg(folder, code != 0 ? errnoText(code) : tr("error %1").arg(int(m_lock->error())));
+                          .arg(folder, lockFailureText(m_lock->error(), code, folder));
         logLine(LogLevel::Warning, "%s", qUtf8Printable(m_lastError));
         m_lock.reset();
         m_lockNotTaken = true;
@@ -1197,7 +1223,7 @@ int WorkingFolder::openFile(QFile &file, const QString &path)
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
         const int code = errno;
-        m_lastError = tr("Error %1 (%2)").arg(code).arg(code != 0 ? errnoText(code) : file.errorString());
+        m_lastError = code != 0 ? errnoText(code) : file.errorString();
         return OpenFailed;
     }
     if (readHeader(&file, m_lastError) < 0)
@@ -1463,7 +1489,8 @@ bool WorkingFolder::saveTo(const QString &path, ProgressTracker *progress)
     StagedWrite::StagedFile file;
     if (!file.open(path)) {
         const int code = file.systemError();
-        m_lastError = code != 0 ? tr("Error %1 (%2)").arg(code).arg(errnoText(code)) : file.errorString();
+        m_lastError =
+            code != 0 ? FileUtils::writeErrorString(code, QFileInfo(path).absolutePath()) : file.errorString();
         return false;
     }
 

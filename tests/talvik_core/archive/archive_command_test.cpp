@@ -1,12 +1,16 @@
 #include "database_test_support.h"
 
 #include "talvik_core/archive/archive_command.h"
+#include "talvik_core/archive/edit_transaction.h"
 #include "talvik_core/archive/undo_controller.h"
 
 #include "orvello_test/log_capture.h"
 #include "orvello_test/scripted_prompter.h"
 
 #include <QUndoStack>
+
+#include <algorithm>
+#include <tuple>
 
 #include <memory>
 #include <stdexcept>
@@ -114,18 +118,21 @@ protected:
     OrvelloTest::LogCapture logLines;
     CallLog log;
     uint32_t note = Archive::noObjectId;
-    QUndoStack stack;
+    // The application's way: the controller runs each step before its stack
+    // moves.
+    UndoController controller;
+    QUndoStack &stack = *controller.stack();
 };
 
 TEST_F(ArchiveCommandTest, RedoAndUndoEachCommitOneTransaction)
 {
     auto *set = command(1, 2);
     EXPECT_EQ(set->state(), ArchiveCommand::NotRun);
-    stack.push(set);
+    controller.push(set);
     EXPECT_EQ(noteValue(), 2);
     EXPECT_EQ(set->state(), ArchiveCommand::Redone);
     EXPECT_FALSE(Archive::isEditing());
-    stack.undo();
+    controller.undo();
     EXPECT_EQ(noteValue(), 1);
     EXPECT_EQ(set->state(), ArchiveCommand::Undone);
     EXPECT_TRUE(set->lastRunSucceeded());
@@ -152,14 +159,14 @@ TEST_F(ArchiveCommandTest, AFailedFirstRunIsReportedRolledBackAndLeavesTheStack)
     };
     for (const FailureCase &c : cases) {
         SCOPED_TRACE(c.name);
-        stack.clear();
-        stack.push(command(1, 5, "Earlier"));
+        controller.clear();
+        controller.push(command(1, 5, "Earlier"));
         log.clear();
         logLines.clear();
 
         auto *rename = command(5, 6, "Rename");
         rename->redoFailure = c.failure;
-        stack.push(rename); // deleted by the stack: it failed
+        controller.push(rename); // deleted: it failed
 
         EXPECT_EQ(noteValue(), 5);
         CallLog expected{"Rename before", "Rename redo"};
@@ -172,38 +179,139 @@ TEST_F(ArchiveCommandTest, AFailedFirstRunIsReportedRolledBackAndLeavesTheStack)
         // Only the earlier command is left, so undo reverts it and nothing else.
         ASSERT_EQ(stack.count(), 1);
         EXPECT_EQ(stack.undoText(), "Earlier");
-        stack.undo();
+        controller.undo();
         EXPECT_EQ(noteValue(), 1);
-        stack.undo();
+        controller.undo();
     }
 }
 
-TEST_F(ArchiveCommandTest, AFailedUndoKeepsTheEditAndDropsTheCommand)
+// A failed undo changes nothing, the history included: the step stays where
+// it was, with the index and the clean point, and is undone once the cause
+// is gone.
+TEST_F(ArchiveCommandTest, AFailedUndoKeepsTheEditAndTheStepWhereItWas)
 {
     auto *set = command(1, 2);
     set->undoFailure = Failure::ArchiveError;
-    stack.push(set);
+    controller.push(set);
+    stack.setClean();
     log.clear();
 
-    stack.undo();
+    EXPECT_FALSE(controller.undo());
     EXPECT_EQ(noteValue(), 2);
     EXPECT_EQ(log, (CallLog{"Set Note before", "Set Note undo", "archive error 19: Set Note command", "Set Note failed",
                             "Set Note finish"}));
-    // Neither a second undo nor a redo can apply it again.
-    EXPECT_EQ(stack.count(), 0);
+    EXPECT_EQ(stack.count(), 1);
+    EXPECT_EQ(stack.index(), 1);
+    EXPECT_TRUE(stack.isClean());
     EXPECT_FALSE(stack.canRedo());
+    EXPECT_TRUE(set->isApplied());
+    EXPECT_EQ(set->state(), ArchiveCommand::Undone) << "the run state records the failed run";
+
+    set->undoFailure = Failure::None;
+    EXPECT_TRUE(controller.undo());
+    EXPECT_EQ(noteValue(), 1);
+    EXPECT_EQ(stack.index(), 0);
+    EXPECT_FALSE(stack.isClean());
+    EXPECT_FALSE(set->isApplied());
+    // The redo runs once, by the controller; the stack's call is only its move.
+    log.clear();
+    EXPECT_TRUE(controller.redo());
+    EXPECT_EQ(noteValue(), 2);
+    EXPECT_EQ(stack.index(), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Set Note redo"), 1);
+}
+
+// Each failure, in both directions, leaves the history as it was; a failed
+// first run leaves even the steps to redo.
+TEST_F(ArchiveCommandTest, AFailedRunInEitherDirectionMovesNothingOfTheHistory)
+{
+    const Failure failures[] = {Failure::ArchiveError, Failure::CommitConflict, Failure::RuntimeError,
+                                Failure::UnknownThrow, Failure::Reported};
+    for (const Failure failure : failures) {
+        SCOPED_TRACE(int(failure));
+        controller.clear();
+        {
+            Archive::EditTransaction transaction(0);
+            Archive::editObject(kNotes, note).as<Note>()->value = 1;
+            transaction.commit();
+        }
+        auto *first = command(1, 2, "First");
+        auto *second = command(2, 3, "Second");
+        controller.push(first);
+        controller.push(second);
+        ASSERT_TRUE(controller.undo());
+        stack.setClean();
+        const auto history = [this] { return std::tuple(stack.count(), stack.index(), stack.isClean()); };
+        const auto before = history();
+
+        second->redoFailure = failure;
+        EXPECT_FALSE(controller.redo());
+        EXPECT_EQ(history(), before);
+        EXPECT_EQ(noteValue(), 2);
+
+        first->undoFailure = failure;
+        EXPECT_FALSE(controller.undo());
+        EXPECT_EQ(history(), before);
+        EXPECT_EQ(noteValue(), 2);
+
+        auto *third = command(2, 9, "Third");
+        third->redoFailure = failure;
+        controller.push(third);
+        EXPECT_EQ(history(), before) << "the step to redo is still there";
+        EXPECT_EQ(stack.redoText(), "Second");
+
+        second->redoFailure = Failure::None;
+        EXPECT_TRUE(controller.redo());
+        EXPECT_EQ(noteValue(), 3);
+    }
+}
+
+// A step the logged-in user may not run is refused before anything runs:
+// the refusal is reported, and the history stays as it was.
+TEST_F(ArchiveCommandTest, ARefusedStepRunsNothingAndMovesNothing)
+{
+    QStringList reports;
+    controller.setRefusalReport([&reports](const QString &refusal) { reports.append(refusal); });
+    controller.push(command(1, 2, "First"));
+    controller.push(command(2, 3, "Second"));
+    ASSERT_TRUE(controller.undo());
+    stack.setClean();
+    bool open = false;
+    ArchiveCommand::setAccessGate([&open](int) { return open; });
+    log.clear();
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "undo" : "redo");
+        EXPECT_FALSE(undo ? controller.undo() : controller.redo());
+        EXPECT_EQ(stack.count(), 2);
+        EXPECT_EQ(stack.index(), 1);
+        EXPECT_TRUE(stack.isClean());
+        EXPECT_EQ(noteValue(), 2);
+        EXPECT_TRUE(log.empty()) << log.front();
+        EXPECT_EQ(
+            controller.refusal(undo),
+            QString("\u201C%1\u201D is not open to the logged-in user.").arg(undo ? "Undo First" : "Redo Second"));
+    }
+    EXPECT_EQ(reports.size(), 2);
+    UndoController::setRefusalText([](const QString &action) { return "No " + action; });
+    EXPECT_EQ(controller.refusal(true), "No Undo First");
+    UndoController::setRefusalText({});
+    open = true;
+    EXPECT_TRUE(controller.refusal(true).isEmpty());
+    EXPECT_TRUE(controller.undo());
+    EXPECT_EQ(noteValue(), 1);
+    ArchiveCommand::setAccessGate({});
 }
 
 TEST_F(ArchiveCommandTest, AFailureAfterTheCommitIsReportedButTheCommandStays)
 {
     auto *set = command(1, 2);
     set->redoFailure = Failure::AfterCommit;
-    stack.push(set);
+    controller.push(set);
     EXPECT_EQ(noteValue(), 2);
     EXPECT_EQ(log, (CallLog{"Set Note before", "Set Note redo", "Set Note after", "other error: Set Note command",
                             "Set Note failed", "Set Note finish"}));
     ASSERT_EQ(stack.count(), 1);
-    stack.undo();
+    controller.undo();
     EXPECT_EQ(noteValue(), 1);
 }
 
@@ -214,15 +322,15 @@ TEST_F(ArchiveCommandTest, TheDefaultHooksLogAndPromptUnderEditError)
 
     auto *archiveFailure = command(1, 2, "Rename");
     archiveFailure->redoFailure = Failure::ArchiveError;
-    stack.push(archiveFailure);
+    controller.push(archiveFailure);
     auto *otherFailure = command(1, 2, "Move");
     otherFailure->redoFailure = Failure::RuntimeError;
-    stack.push(otherFailure);
+    controller.push(otherFailure);
     // An empty hook is not silence: it brings the default back.
     ArchiveCommand::setOtherErrorHook({});
     auto *unknownFailure = command(1, 2, "Paste");
     unknownFailure->redoFailure = Failure::UnknownThrow;
-    stack.push(unknownFailure);
+    controller.push(unknownFailure);
 
     const auto prompts = prompter.prompts();
     ASSERT_EQ(prompts.size(), 3u);
@@ -250,7 +358,7 @@ TEST_F(ArchiveCommandTest, TheDefaultArchiveErrorShowsUnknownIdsAsInvalid)
         void doArchiveEdit() override { throw Archive::archive_exception(Error::InternalError); }
         void undoArchiveEdit() override {}
     };
-    stack.push(new Failing);
+    controller.push(new Failing);
     ASSERT_EQ(prompter.count(), 1u);
     EXPECT_TRUE(
         prompter.prompts()[0].message.informativeText.endsWith("\nDatabase INVALID Array INVALID Object INVALID"));
@@ -351,9 +459,9 @@ TEST_F(CompoundCommandTest, ChildrenRedoInOrderAndUndoInReverse)
     auto *compound = group();
     new PlainCommand(log, compound);
     ASSERT_TRUE(compound->prepareChildren());
-    stack.push(compound);
+    controller.push(compound);
     EXPECT_EQ(noteValue(), 4);
-    stack.undo();
+    controller.undo();
     EXPECT_EQ(noteValue(), 1);
     EXPECT_EQ(compound->state(), ArchiveCommand::Undone);
 
@@ -364,12 +472,12 @@ TEST_F(CompoundCommandTest, ChildrenRedoInOrderAndUndoInReverse)
 
 TEST_F(CompoundCommandTest, AChildFailingOnRedoRunsTheOthersBackAndTheGroupLeavesTheStack)
 {
-    stack.push(command(1, 1, "Earlier"));
+    controller.push(command(1, 1, "Earlier"));
     auto *compound = group();
     children[2]->redoFailure = Failure::ArchiveError;
     ASSERT_TRUE(compound->prepareChildren());
     log.clear();
-    stack.push(compound);
+    controller.push(compound);
 
     EXPECT_EQ(noteValue(), 1);
     EXPECT_EQ(stack.count(), 1);
@@ -379,17 +487,19 @@ TEST_F(CompoundCommandTest, AChildFailingOnRedoRunsTheOthersBackAndTheGroupLeave
                              "A undo", "Group ends"}));
 }
 
-TEST_F(CompoundCommandTest, AChildFailingOnUndoRedoesTheOthersAndKeepsTheGroupsEdit)
+TEST_F(CompoundCommandTest, AChildFailingOnUndoRedoesTheOthersAndKeepsTheGroupsEditAndStep)
 {
     auto *compound = group();
     children[0]->undoFailure = Failure::RuntimeError;
     ASSERT_TRUE(compound->prepareChildren());
-    stack.push(compound);
+    controller.push(compound);
     log.clear();
 
-    stack.undo();
+    EXPECT_FALSE(controller.undo());
     EXPECT_EQ(noteValue(), 4);
-    EXPECT_EQ(stack.count(), 0);
+    EXPECT_EQ(stack.count(), 1);
+    EXPECT_EQ(stack.index(), 1);
+    EXPECT_FALSE(compound->lastRunTook());
     const CallLog runs = runsAndErrors(log);
     EXPECT_EQ(runs, (CallLog{"Group begins", "C undo", "B undo", "A undo", "other error: A command", "B redo", "C redo",
                              "Group ends"}));
@@ -406,7 +516,7 @@ TEST_F(CompoundCommandTest, NestedGroupsAreAllOrNothingToo)
     (void)first;
     ASSERT_TRUE(inner->prepareChildren());
     ASSERT_TRUE(outer->prepareChildren());
-    stack.push(outer);
+    controller.push(outer);
     EXPECT_EQ(noteValue(), 1);
     EXPECT_EQ(stack.count(), 0);
 }

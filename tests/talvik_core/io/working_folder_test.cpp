@@ -245,7 +245,8 @@ TEST_F(WorkingFolderTest, CreatingWithoutAPlaceFails)
     writeFile(projects(), "not a folder");
     TestDocument blocked(projects());
     EXPECT_FALSE(blocked.createForProject(kUuid, ""));
-    EXPECT_EQ(blocked.lastError(), "Unable to create working folder - error 20 (Not a directory)");
+    EXPECT_EQ(blocked.lastError(), QString("Unable to create the working folder \u201C%1/%2\u201D: Not a directory")
+                                       .arg(projects(), WorkingFolder::folderName("", kUuid)));
     EXPECT_FALSE(blocked.isLocked());
 }
 
@@ -261,7 +262,10 @@ TEST_F(WorkingFolderTest, LockHeldByALiveInstanceIsWaitedForOnlySoLong)
     timer.start();
     EXPECT_FALSE(document.createForProject(kUuid, ""));
     EXPECT_LT(timer.elapsed(), 30000);
-    EXPECT_EQ(document.lastError(), "Failed to lock the working folder - error 1");
+    EXPECT_EQ(document.lastError(),
+              QString("Failed to lock the working folder \u201C%1\u201D: another instance holds it, "
+                      "or left it behind where it cannot be removed")
+                  .arg(folder));
     EXPECT_FALSE(document.isLocked());
     // It was not made by this attempt, so it stays.
     EXPECT_TRUE(QFileInfo(folder).isDir());
@@ -1138,7 +1142,7 @@ TEST_F(WorkingFolderTest, SaveThatCannotWriteSaysWhy)
     fillDatabase(document.databaseFolder());
 
     EXPECT_FALSE(document.save(temp.filePath("missing/show.ovl"), nullptr));
-    EXPECT_EQ(document.lastError(), "Error 2 (No such file or directory)");
+    EXPECT_EQ(document.lastError(), "No such file or directory");
 }
 
 TEST_F(WorkingFolderTest, SaveIntoAFolderWithoutWriteAccessSaysWhy)
@@ -1153,7 +1157,7 @@ TEST_F(WorkingFolderTest, SaveIntoAFolderWithoutWriteAccessSaysWhy)
     QDir().mkpath(locked);
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
     EXPECT_FALSE(document.save(locked + "/show.ovl", nullptr));
-    EXPECT_TRUE(document.lastError().startsWith("Error 13"));
+    EXPECT_EQ(document.lastError(), "Permission denied");
     ::chmod(QFile::encodeName(locked).constData(), 0755);
 }
 

@@ -20,10 +20,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstdint>
 #include <map>
 #include <optional>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -59,11 +62,50 @@ using TalvikAppTexts::failureSentence;
 using TalvikAppTexts::quoted;
 using TalvikAppTexts::withoutFullStop;
 
+// Whether the file system that holds the folder (or, for one not made, its
+// nearest folder that exists) has no room left for the user: less than a
+// location's smallest write.
+bool hasNoRoom(const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    QString look = QFileInfo(folder).absoluteFilePath();
+    struct statvfs space
+    {};
+    while (::statvfs(QFile::encodeName(look).constData(), &space) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            return false;
+        const QString parent = QFileInfo(look).absolutePath();
+        if (parent == look)
+            return false;
+        look = parent;
+    }
+    constexpr std::uint64_t kSmallestWrite = 1 << 20;
+    return std::uint64_t(space.f_bavail) * space.f_frsize < kSmallestWrite;
+}
+
+// The folder whose disk is full, when a step of the save met a full disk:
+// the step said so (its reason holds the system's words for it), or the
+// disk of a folder the save wrote into has no room left. Of the folders
+// written, in the order given, the first whose disk has no room; else the
+// first, for a step that said so.
+QString fullDiskFolder(const QStringList &reasons, const QStringList &folders)
+{
+    const QString joined = reasons.join(QLatin1Char('\n'));
+    const bool said = joined.contains(FileUtils::systemErrorString(ENOSPC), Qt::CaseInsensitive) ||
+                      joined.contains(FileUtils::systemErrorString(EDQUOT), Qt::CaseInsensitive);
+    for (const QString &folder : folders)
+        if (hasNoRoom(folder))
+            return folder;
+    return said && !folders.isEmpty() ? folders.front() : QString();
+}
+
 // The one message of a failed save: what failed, where, why and what to do.
 // The reasons are those the steps reported, one a line. A step that failed
 // without a reason is a hook that has told the user itself: nothing more is
-// shown.
-Talvik::Failure saveFailure(const QString &failedText, const QString &path, const QStringList &reasons)
+// shown. written: the folders the save wrote into, the failed step's first.
+Talvik::Failure saveFailure(const QString &failedText, const QString &path, const QStringList &reasons,
+                            const QStringList &written = {})
 {
     if (reasons.isEmpty())
         return Talvik::failure(QString());
@@ -82,6 +124,27 @@ Talvik::Failure saveFailure(const QString &failedText, const QString &path, cons
         if (!lines.join(QLatin1Char('\n')).contains(cause, Qt::CaseInsensitive))
             lines.append(cause);
     }
+    const QString folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+    // A full disk is named by the folder it holds, in place of the system's
+    // words for it; the working folder's disk may be another than the file's.
+    const QString full =
+        shortage ? QString() : fullDiskFolder(lines, written.isEmpty() ? QStringList{folder} : written);
+    if (!full.isEmpty()) {
+        const QString named = FileUtils::diskFullString(full);
+        bool said = false;
+        for (QString &line : lines) {
+            for (const int error : {ENOSPC, EDQUOT}) {
+                const QString words = FileUtils::systemErrorString(error);
+                if (line.contains(words, Qt::CaseInsensitive)) {
+                    line.replace(words, named, Qt::CaseInsensitive);
+                    said = true;
+                }
+            }
+            said = said || line.contains(named);
+        }
+        if (!said)
+            lines.append(named);
+    }
     text = failureSentence(text, lines.join(QLatin1Char('\n')));
     text += QLatin1Char(' ');
     if (shortage)
@@ -89,7 +152,13 @@ Talvik::Failure saveFailure(const QString &failedText, const QString &path, cons
                                                                   "The program has as many files and connections open "
                                                                   "as the system allows; try again when fewer are in "
                                                                   "use."));
-    const QString folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+    if (!full.isEmpty())
+        return Talvik::failure(
+            text +
+            (full == folder
+                 ? QCoreApplication::translate("TalvikApp", "Make room on that disk and save again, or save to another "
+                                                            "disk with Save As.")
+                 : QCoreApplication::translate("TalvikApp", "Make room on that disk and save again.")));
     text += folder.isEmpty()
                 ? QCoreApplication::translate("TalvikApp", "Check that the disk has room and try again.")
                 : QCoreApplication::translate("TalvikApp",
@@ -120,6 +189,14 @@ std::optional<Talvik::Failure> readOnlyTarget(const QString &failedText, const Q
                            QCoreApplication::translate("TalvikApp",
                                                        "It was left as it is. Make it writable and save again, or save "
                                                        "under another name with Save As."));
+}
+
+// The folders a copy into a new file writes into: the file's, then the new
+// working folder (or the folder that would have held it).
+QStringList copyFolders(const ArchiveProject &copy, const QString &path)
+{
+    const QString workingFolder = copy.workingFolder();
+    return {QFileInfo(path).absolutePath(), workingFolder.isEmpty() ? copy.projectsFolder() : workingFolder};
 }
 
 QString archiveReason(const Archive::archive_exception &error)
@@ -160,9 +237,11 @@ Talvik::Result<> TalvikApp::saveProject()
     if (std::optional<Talvik::Failure> refused = readOnlyTarget(projectText(TextSaveFailed), path))
         return reported(title, std::move(*refused));
     CollectingMessageHandler handler;
+    // The folders the save writes into: the working folder, then the file's.
+    const QStringList written{m_project->workingFolder(), QFileInfo(path).absolutePath()};
     try {
         if (!writeProjectFiles(0, path, *m_project, handler))
-            return reported(title, saveFailure(projectText(TextSaveFailed), path, handler.messages()));
+            return reported(title, saveFailure(projectText(TextSaveFailed), path, handler.messages(), written));
         Archive::saveDatabase(uint32_t(m_project->getDatabaseId()), 0);
 
         if (!firstSave) {
@@ -185,7 +264,9 @@ Talvik::Result<> TalvikApp::saveProject()
         }
         if (!saved) {
             reportError(handler, m_project->lastError());
-            return reported(title, saveFailure(projectText(TextSaveFailed), path, handler.messages()));
+            // The pack writes the file; it reads the working folder.
+            return reported(title, saveFailure(projectText(TextSaveFailed), path, handler.messages(),
+                                               {written.back(), written.front()}));
         }
         m_project->setProjectPath(path);
         setProjectPath(path);
@@ -195,7 +276,7 @@ Talvik::Result<> TalvikApp::saveProject()
         return Talvik::success();
     } catch (const Archive::archive_exception &error) {
         logLine(LogLevel::Error, "Saving %s: %s", qUtf8Printable(path), error.what());
-        return reported(title, saveFailure(projectText(TextSaveFailed), path, {archiveReason(error)}));
+        return reported(title, saveFailure(projectText(TextSaveFailed), path, {archiveReason(error)}, written));
     }
 }
 
@@ -288,13 +369,13 @@ Talvik::Result<> TalvikApp::saveProjectAs()
             setProjectModified(false);
             emit saveOperationCompleted();
         } else {
-            result = saveFailure(projectText(TextSaveFailed), path, handler.messages());
+            result = saveFailure(projectText(TextSaveFailed), path, handler.messages(), copyFolders(*newProject, path));
         }
     } catch (const Archive::archive_exception &error) {
         logLine(LogLevel::Error, "Saving as %s: %s", qUtf8Printable(path), error.what());
         QStringList reasons = handler.messages();
         reasons.append(archiveReason(error));
-        result = saveFailure(projectText(TextSaveFailed), path, reasons);
+        result = saveFailure(projectText(TextSaveFailed), path, reasons, copyFolders(*newProject, path));
     }
     // The previous project object after a success, the unused one after a
     // failure. After a success the database is the new project's: the old
@@ -336,12 +417,13 @@ Talvik::Result<> TalvikApp::archiveProject()
         const bool ok = copyProjectTo(*newProject, target, true, progress, handler);
         afterArchive(ok);
         if (!ok)
-            result = saveFailure(projectText(TextSaveFailed), target, handler.messages());
+            result =
+                saveFailure(projectText(TextSaveFailed), target, handler.messages(), copyFolders(*newProject, target));
     } catch (const Archive::archive_exception &error) {
         logLine(LogLevel::Error, "Archiving as %s: %s", qUtf8Printable(target), error.what());
         QStringList reasons = handler.messages();
         reasons.append(archiveReason(error));
-        result = saveFailure(projectText(TextSaveFailed), target, reasons);
+        result = saveFailure(projectText(TextSaveFailed), target, reasons, copyFolders(*newProject, target));
     }
     return reported(projectText(TextArchive), result);
 }

@@ -7,12 +7,14 @@
 #include "orvello_test/descriptors_used_up.h"
 #include "orvello_test/scripted_prompter.h"
 #include "orvello_test/settings_scope.h"
+#include "orvello_test/small_file_system.h"
 #include "orvello_test/temp_dir.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QAction>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -316,4 +318,90 @@ TEST_F(Saving, ASaveWithoutDescriptorsLeftSaysTooManyOpenFiles)
 
     // With the descriptors back the same save goes through.
     EXPECT_TRUE(app().saveProject());
+}
+
+namespace {
+
+// Fills the file system that holds the folder to its last byte; the filler
+// stays there until the file system goes.
+bool fillDisk(const QString &folder)
+{
+    QFile filler(folder + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const QByteArray block(64 * 1024, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {}
+    // The last bytes that fit, a page at most.
+    const QByteArray byte(1, 'x');
+    while (filler.write(byte) == 1 && filler.flush()) {}
+    return true;
+}
+
+} // namespace
+
+// A save onto a full disk names the folder whose disk is full, by Save and by
+// Save As alike, whether it is the disk of the location's file or the one of
+// its working folder; no message shows an error number.
+TEST_F(Saving, ASaveOntoAFullDiskNamesTheFolderWhoseDiskIsFull)
+{
+    struct Case
+    {
+        const char *name;
+        bool workingFolderOnIt;
+        bool saveAs;
+    };
+    const std::vector<Case> cases{
+        {"Save, the location's file on the full disk", false, false},
+        {"Save As onto the full disk", false, true},
+        {"Save, the working folder on the full disk", true, false},
+        {"Save As, the working folder on the full disk", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OrvelloTest::SmallFileSystem disk(4 << 20);
+        if (!disk.isMounted())
+            GTEST_SKIP() << "a full disk needs a file system of its own: " << qPrintable(disk.error());
+        const QString shows = disk.filePath(QStringLiteral("shows"));
+        const QString projects = disk.filePath(QStringLiteral("projects"));
+        ASSERT_TRUE(QDir().mkpath(shows));
+        // The location, saved once while there is room.
+        app().reset(c.workingFolderOnIt ? projects : m_temp.filePath(QStringLiteral("projects")));
+        const QString path = c.workingFolderOnIt ? m_temp.filePath(QStringLiteral("shows/Full.ovtest"))
+                                                 : disk.filePath(QStringLiteral("shows/Full.ovtest"));
+        ASSERT_TRUE(app().newProject());
+        m_prompter.clear();
+        m_prompter.answerSaveFile(path);
+        ASSERT_TRUE(app().saveProject()) << qPrintable(m_prompter.prompts().back().message.text);
+        const QString workingFolder = app().project()->workingFolder();
+        {
+            Archive::EditTransaction transaction(0);
+            uint32_t id = Archive::noObjectId;
+            Archive::addObject(kCues, id, Archive::ObjectPtr::make<Cue>(QString(2000, QLatin1Char('c'))), 0);
+            transaction.commit();
+        }
+        app().setProjectModified(true);
+        ASSERT_TRUE(fillDisk(disk.path()));
+
+        m_prompter.clear();
+        const QString target = c.saveAs ? (c.workingFolderOnIt ? m_temp.filePath(QStringLiteral("shows/Other.ovtest"))
+                                                               : disk.filePath(QStringLiteral("shows/Other.ovtest")))
+                                        : path;
+        if (c.saveAs)
+            m_prompter.answerSaveFile(target);
+        const Talvik::Result<> result = c.saveAs ? app().saveProjectAs() : app().saveProject();
+        ASSERT_FALSE(result);
+        // The folder named is the one on the full disk: the working folder
+        // (or, for a new one, the folder that holds them), or the file's.
+        const QString full = c.workingFolderOnIt ? (c.saveAs ? projects : workingFolder) : shows;
+        EXPECT_TRUE(result.error().contains(QStringLiteral("the disk holding \u201C%1\u201D is full").arg(full)))
+            << qPrintable(result.error());
+        EXPECT_FALSE(result.error().contains(QRegularExpression(QStringLiteral("error [0-9]"))))
+            << qPrintable(result.error());
+        ASSERT_FALSE(m_prompter.prompts().empty());
+        EXPECT_EQ(m_prompter.prompts().back().message.text, result.error());
+        EXPECT_TRUE(app().project()->isModified());
+        EXPECT_EQ(app().getProjectPath(), path);
+        // Left without questions before its disk goes.
+        app().reset(m_temp.filePath(QStringLiteral("projects")));
+    }
 }
