@@ -38,7 +38,10 @@
 #include <csignal>
 #include <sys/stat.h>
 #include <map>
+#include <ostream>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace ShellTest;
 using Talvik::PromptButton;
@@ -398,6 +401,39 @@ TEST_F(LeftWork, ACutOrZeroedArrayFileIsRefusedWithItsCause)
     }
 }
 
+namespace {
+
+// One file that the open reads: a row of the fault table below, which runs
+// as a test of its own (each row starts the program a dozen times or more).
+struct ReadFile
+{
+    // Empty: the location file itself.
+    const char *name;
+    // The test's own name for the row.
+    const char *label;
+    // A file of the work: a read of it that fails with EIO asks, and the
+    // answer Open as Saved sets the folder aside. The lock and the location
+    // file are no part of the work.
+    bool ofTheWork;
+};
+
+const ReadFile kFilesTheOpenReads[] = {
+    {".opened", "FolderRecord", true},    {".lock", "Lock", false},
+    {".kiv_saved", "Manifest", true},     {".kiv_project", "DatabaseHeader", true},
+    {"playlist.vesk", "Playlists", true}, {"object_folder.vesk", "ObjectFolders", true},
+    {"panorama.vesk", "Panoramas", true}, {"", "LocationFile", false},
+};
+
+void PrintTo(const ReadFile &file, std::ostream *out)
+{
+    *out << (*file.name ? file.name : "the location file");
+}
+
+class LeftWorkReads : public LeftWork, public ::testing::WithParamInterface<ReadFile>
+{};
+
+} // namespace
+
 // One call of the open that fails as the system can make it fail: the n-th
 // open of each file the open reads (the folder's record, its lock, the
 // manifest, the header and the tables of the database, the location file)
@@ -405,7 +441,7 @@ TEST_F(LeftWork, ACutOrZeroedArrayFileIsRefusedWithItsCause)
 // Whatever the answer, no run discards the work, calls the lock live or the
 // data damaged; the next normal open offers the work, byte for byte as the
 // autosave left it.
-TEST_F(LeftWork, AReadThatFailsAnywhereInTheOpenKeepsTheWorkForTheNextOpen)
+TEST_P(LeftWorkReads, AReadThatFailsAnywhereInTheOpenKeepsTheWorkForTheNextOpen)
 {
     const QString folder = leaveAutosavedWork();
     ASSERT_FALSE(folder.isEmpty());
@@ -430,15 +466,11 @@ TEST_F(LeftWork, AReadThatFailsAnywhereInTheOpenKeepsTheWorkForTheNextOpen)
         bool allocation;
     };
     std::vector<Fault> faults;
-    for (const QString &name :
-         {QStringLiteral(".opened"), QStringLiteral(".lock"), QStringLiteral(".kiv_saved"),
-          QStringLiteral(".kiv_project"), QStringLiteral("playlist.vesk"), QStringLiteral("object_folder.vesk"),
-          QStringLiteral("panorama.vesk"), QFileInfo(m_path).fileName()}) {
-        for (const QString &code : {QStringLiteral("EMFILE"), QStringLiteral("EIO"), QStringLiteral("ENOMEM")})
-            faults.push_back({name, code, false});
-        if (allocationFaults && name != QLatin1String(".lock"))
-            faults.push_back({name, QString(), true});
-    }
+    const QString name = *GetParam().name ? QString::fromLatin1(GetParam().name) : QFileInfo(m_path).fileName();
+    for (const QString &code : {QStringLiteral("EMFILE"), QStringLiteral("EIO"), QStringLiteral("ENOMEM")})
+        faults.push_back({name, code, false});
+    if (allocationFaults && name != QLatin1String(".lock"))
+        faults.push_back({name, QString(), true});
     // A killed instance leaves its lock: the open reads it to see that its
     // holder is gone.
     const QByteArray staleLock = [] {
@@ -543,8 +575,13 @@ TEST_F(LeftWork, AReadThatFailsAnywhereInTheOpenKeepsTheWorkForTheNextOpen)
     std::printf("%d runs with a fault, %d of them set the folder aside\n", faultedRuns, setAsideRuns);
     // Every file is read at least once by each open.
     EXPECT_GE(faultedRuns, int(faults.size()));
-    EXPECT_GT(setAsideRuns, 0);
+    if (GetParam().ofTheWork) {
+        EXPECT_GT(setAsideRuns, 0);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, LeftWorkReads, ::testing::ValuesIn(kFilesTheOpenReads),
+                         [](const ::testing::TestParamInfo<ReadFile> &row) { return std::string(row.param.label); });
 
 // A bad sector under one file of the working folder: every read of it fails
 // with EIO. The user is asked, with the file named and the cause; Open as
