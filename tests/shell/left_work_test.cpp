@@ -24,12 +24,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSysInfo>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -38,6 +38,7 @@
 #include <csignal>
 #include <sys/stat.h>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <unistd.h>
@@ -48,6 +49,25 @@ using Talvik::PromptButton;
 using Talvik::PromptSeverity;
 
 namespace {
+
+// The bytes read(2) and its kin have handed over so far, from a /proc io
+// file ("rchar"): the whole process's, ended threads included, or one
+// thread's.
+std::optional<qint64> bytesRead(const QString &ioFile)
+{
+    QFile file(ioFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.startsWith("rchar:"))
+            continue;
+        bool ok = false;
+        const qint64 value = line.mid(6).trimmed().toLongLong(&ok);
+        if (ok)
+            return value;
+    }
+    return std::nullopt;
+}
 
 // Every file below a folder by relative path, with a digest of its bytes; the lock is
 // the holder's, not the work's.
@@ -202,26 +222,28 @@ TEST_F(LeftWork, RecoverOpensWhatTheAutosaveWroteAndSaveKeepsIt)
 }
 
 // The check of left work reads every file of the folder, a large one
-// included; the window keeps turning meanwhile. A bound far above a
-// frame's, for loaded and sanitised runs: the benchmark measures the real
-// gaps.
-TEST_F(LeftWork, TheCheckOfLargeLeftWorkLeavesTheWindowTurning)
+// included, off the window's thread: the process reads the whole file, the
+// window's thread none of it, so that its event loop stays free (the
+// benchmark measures the gaps it leaves).
+TEST_F(LeftWork, TheCheckOfLargeLeftWorkReadsItOffTheWindowsThread)
 {
-    ASSERT_FALSE(leaveAutosavedWork(QStringLiteral("archive.dreb/large.bin"), qint64(1) << 30).isEmpty());
-    QElapsedTimer sinceLastTurn;
-    qint64 longestGapMs = 0;
-    QTimer turns;
-    QObject::connect(&turns, &QTimer::timeout, [&] { longestGapMs = std::max(longestGapMs, sinceLastTurn.restart()); });
+    constexpr qint64 size = qint64(1) << 30;
+    ASSERT_FALSE(leaveAutosavedWork(QStringLiteral("archive.dreb/large.bin"), size).isEmpty());
+    ASSERT_EQ(QThread::currentThread(), qApp->thread());
+    const std::optional<qint64> processBefore = bytesRead(QStringLiteral("/proc/self/io"));
+    const std::optional<qint64> windowBefore = bytesRead(QStringLiteral("/proc/thread-self/io"));
+    ASSERT_TRUE(processBefore && windowBefore);
     // "Recover"
     m_prompter.answer(PromptButton::Yes);
-    sinceLastTurn.start();
-    turns.start(1);
     ASSERT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
-    turns.stop();
-    longestGapMs = std::max(longestGapMs, sinceLastTurn.elapsed());
+    const std::optional<qint64> processAfter = bytesRead(QStringLiteral("/proc/self/io"));
+    const std::optional<qint64> windowAfter = bytesRead(QStringLiteral("/proc/thread-self/io"));
+    ASSERT_TRUE(processAfter && windowAfter);
     EXPECT_EQ(recoverQuestions(), 1);
     EXPECT_EQ(playlists(), m_workPlaylists);
-    EXPECT_LT(longestGapMs, 1000);
+    // The process's count holds the threads that have ended too.
+    EXPECT_GE(*processAfter - *processBefore, size) << "the check did not read the large file";
+    EXPECT_LT(*windowAfter - *windowBefore, size / 2) << "the window's thread read the large file";
 }
 
 // The overlay's Cancel during that check stops the open: nothing is asked
