@@ -211,6 +211,8 @@ TEST_F(Activation, TheWindowHasTheFocusAgainAfterTheSyncDialog)
     QWidget *window = OrvelloGui::instance()->primaryWindow();
     ASSERT_NE(window, nullptr);
     window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
     QApplication::setActiveWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QWidget *focused = QApplication::focusWidget();
