@@ -24,9 +24,11 @@
 
 #include <QCoreApplication>
 #include <QDateTimeEdit>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QStringList>
 #include <QTimeEdit>
@@ -190,6 +192,7 @@ ScheduleEditWidget::ScheduleEditWidget(MediaClipModel *model, QWidget *parent)
     ui.endLabel->setFont(Tamsel::TamselStyle::headingFont);
     ui.recurrenceLabel->setFont(Tamsel::TamselStyle::headingFont);
     ui.recurrenceDescription->setPalette(Tamsel::TamselStyle::dimmedTextPalette);
+    ui.recurrenceDescription->installEventFilter(this);
     m_automaticEnd->setPalette(Tamsel::TamselStyle::dimmedTextPalette);
     retranslate();
 
@@ -364,12 +367,59 @@ void ScheduleEditWidget::loadEvent(const Scheduling::Event &event)
 void ScheduleEditWidget::showRecurrence(const RecurrenceRule &rule)
 {
     ui.recurrenceDescription->setText(recurrenceDescription(rule));
+    m_describedKind = rule.getType();
+    reserveDescriptionHeight();
     const bool recurring = rule.isRecurring();
     ui.recurrenceDescription->setVisible(recurring);
     ui.recurrenceEndLabel->setVisible(recurring);
     ui.recurrenceEndEdit->setVisible(recurring);
     m_exceptions->setVisible(recurring);
     ui.verticalLayout->setStretch(ui.verticalLayout->count() - 1, recurring ? 0 : 1);
+}
+
+void ScheduleEditWidget::reserveDescriptionHeight()
+{
+    QLabel *label = ui.recurrenceDescription;
+    // The texts the kind's page can make: every day or every ordinal ticked,
+    // or none (the reason the rule is refused).
+    QStringList texts{label->text()};
+    switch (m_describedKind) {
+    case RecurrenceType::Daily: texts << recurrenceDescription(RecurrenceRule::makeDaily(999)); break;
+    case RecurrenceType::Weekly:
+        texts << recurrenceDescription(RecurrenceRule::makeWeekly(0x7f))
+              << invalidRecurrenceReason(RecurrenceRule::makeWeekly(0));
+        break;
+    case RecurrenceType::MonthlyByDay:
+        texts << recurrenceDescription(RecurrenceRule::makeMonthlyByDay(0x1f, 0x7f))
+              << invalidRecurrenceReason(RecurrenceRule::makeMonthlyByDay(0, 0));
+        break;
+    case RecurrenceType::MonthlyByDate:
+        texts << recurrenceDescription(RecurrenceRule::makeMonthlyByDate(31))
+              << invalidRecurrenceReason(RecurrenceRule::makeMonthlyByDate(0));
+        break;
+    default: break;
+    }
+    const QMargins margins = label->contentsMargins();
+    const int width = label->width() - margins.left() - margins.right() - 2 * label->margin();
+    if (width <= 0)
+        return;
+    const QFontMetrics metrics(label->font());
+    int height = 0;
+    for (const QString &text : std::as_const(texts))
+        height = std::max(
+            height,
+            metrics.boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), int(label->alignment()) | Qt::TextWordWrap, text)
+                .height());
+    label->setMinimumHeight(height + margins.top() + margins.bottom() + 2 * label->margin());
+}
+
+bool ScheduleEditWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // A new width wraps the texts anew.
+    if (watched == ui.recurrenceDescription && event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent *>(event)->oldSize().width() != static_cast<QResizeEvent *>(event)->size().width())
+        reserveDescriptionHeight();
+    return Talvik::TranslatableWidget<QWidget, Ui::ScheduleEditWidget>::eventFilter(watched, event);
 }
 
 QString ScheduleEditWidget::recurrenceDescription(const RecurrenceRule &rule)
@@ -581,6 +631,8 @@ void ScheduleEditWidget::onRecurrenceEdited(const RecurrenceRule &rule)
     if (!reason.isEmpty()) {
         ui.recurrenceDescription->setText(reason);
         ui.recurrenceDescription->setVisible(true);
+        m_describedKind = rule.getType();
+        reserveDescriptionHeight();
         return;
     }
     pushOperation(std::make_unique<ChangeScheduledEventRecurrenceOp>(rule, true));

@@ -66,6 +66,9 @@ public:
 
     void retranslate() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     enum class Field { StartDate, StartTime, StartAstro, EndTime, Duration, EndAstro, RecurrenceEnd };
 
@@ -81,6 +84,9 @@ private:
     qint64 currentEndLength() const;
     qint64 playlistLength() const;
     void showRecurrence(const Scheduling::RecurrenceRule &rule);
+    // Gives the description the height of the longest text that a rule of
+    // the kind can give at the label's width.
+    void reserveDescriptionHeight();
 
     MediaClipModel *m_model;
     QTimeEdit *m_startTime;
@@ -94,4 +100,6 @@ private:
     DialogUndoController *m_controller = nullptr;
     QMetaObject::Connection m_controllerConnection;
     bool m_updating = false;
+    // The kind of the rule the description describes.
+    Scheduling::RecurrenceType m_describedKind = Scheduling::RecurrenceType::Once;
 };

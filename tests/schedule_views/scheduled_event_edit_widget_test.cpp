@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -400,6 +401,53 @@ TEST_F(ScheduleEditWidgetTest, EachRecurrencePageStoresItsRule)
     EXPECT_FALSE(storedEvent(id).getRecurrenceRule().isRecurring());
     EXPECT_FALSE(ui().recurrenceEndEdit->isVisibleTo(&widget));
     EXPECT_FALSE(widget.exceptionList()->isVisibleTo(&widget));
+}
+
+// The description under the recurrence takes one line or two as the user
+// picks days: the fields below it stand still, in the panel's width as the
+// event editor gives it.
+TEST_F(ScheduleEditWidgetTest, TheFieldsUnderTheDescriptionStandStillAsItsTextChangesLength)
+{
+    const quint32 id = storeEvent(wallClock(2026, 3, 10, 12), 3600);
+    widget.setEvent(int(id));
+    widget.resize(widget.sizeHint().width(), 700);
+    widget.show();
+    RecurrenceWidget &recurrence = *ui().recurrenceWidget;
+    recurrence.kindBox()->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    QLabel &description = *ui().recurrenceDescription;
+    const QWidget &end = *ui().recurrenceEndEdit;
+    const auto settled = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    };
+    settled();
+    ASSERT_EQ(description.text(), QStringLiteral("Every Monday"));
+    // The height a text takes wrapped at the label's width.
+    const auto wrapped = [&](const QString &text) {
+        return QFontMetrics(description.font())
+            .boundingRect(QRect(0, 0, description.contentsRect().width(), 10000), Qt::TextWordWrap, text)
+            .height();
+    };
+    const int oneLine = wrapped(description.text());
+    const int endBefore = end.mapTo(&widget, QPoint(0, 0)).y();
+    const int exceptionsBefore = widget.exceptionList()->mapTo(&widget, QPoint(0, 0)).y();
+
+    for (int day = 1; day < 7; ++day)
+        recurrence.weeklyPicker()->boxes()[day].first->setChecked(true);
+    settled();
+    ASSERT_EQ(description.text(),
+              QStringLiteral("Every Monday, Tuesday, Wednesday, Thursday, Friday, Saturday and Sunday"));
+    ASSERT_GT(wrapped(description.text()), oneLine) << "the long text fits one line: no case";
+    EXPECT_EQ(end.mapTo(&widget, QPoint(0, 0)).y(), endBefore);
+    EXPECT_EQ(widget.exceptionList()->mapTo(&widget, QPoint(0, 0)).y(), exceptionsBefore);
+    EXPECT_GE(description.contentsRect().height(), wrapped(description.text())) << "the long text is cut";
+
+    for (int day = 1; day < 7; ++day)
+        recurrence.weeklyPicker()->boxes()[day].first->setChecked(false);
+    settled();
+    EXPECT_EQ(description.text(), QStringLiteral("Every Monday"));
+    EXPECT_EQ(end.mapTo(&widget, QPoint(0, 0)).y(), endBefore);
 }
 
 // A rule that matches no date stays out of the event, and the panel says

@@ -14,9 +14,11 @@
 #include "talvik_core/archive/undo_controller.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTcpServer>
+#include <QTest>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -195,6 +197,42 @@ TEST_F(Activation, TheSyncActionShowsTheSyncDialog)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(sync->manager().dialog(), nullptr);
+}
+
+// The Sync dialog opened from the window and closed with its Close button:
+// the window it was opened from has the keyboard focus again, with the
+// widget that had it. Window managers hand it back themselves; a bare X
+// server gives it to nobody, so the program does.
+TEST_F(Activation, TheWindowHasTheFocusAgainAfterTheSyncDialog)
+{
+    ASSERT_TRUE(app().newProject());
+    logInWithNewAccount(0);
+    addProject();
+    QWidget *window = OrvelloGui::instance()->primaryWindow();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget *focused = QApplication::focusWidget();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(app().syncAction()->isEnabled());
+    app().syncAction()->trigger();
+    auto *sync = dynamic_cast<ControllerSync *>(app().syncManager());
+    ASSERT_NE(sync, nullptr);
+    auto *dialog = dynamic_cast<ControllerSyncWidget *>(sync->manager().dialog());
+    ASSERT_NE(dialog, nullptr) << m_prompter.summaries().join("\n").toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    ASSERT_TRUE(dialog->form().closeButton->isVisible());
+    const QPointer<ControllerSyncWidget> guard(dialog);
+    dialog->form().closeButton->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(guard.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }))
+        << "the focus went to " << (QApplication::activeWindow() ? "another window" : "no window");
+    EXPECT_EQ(QApplication::focusWidget(), focused);
+    window->hide();
 }
 
 // A Schedule user may sync, but the sync settings in its dialog are an

@@ -9,17 +9,17 @@
 
 #include "orvello_test/screenshot.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QRandomGenerator>
 #include <QTest>
-#include <QTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
 
 #include <sys/resource.h>
 
@@ -56,6 +56,25 @@ private:
     void (*m_previousHandler)(int) = nullptr;
     bool m_held = false;
 };
+
+// The bytes read(2) and its kin have handed over so far, from a /proc io
+// file ("rchar"): the whole process's, ended threads included, or one
+// thread's.
+std::optional<qint64> bytesRead(const QString &ioFile)
+{
+    QFile file(ioFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.startsWith("rchar:"))
+            continue;
+        bool ok = false;
+        const qint64 value = line.mid(6).trimmed().toLongLong(&ok);
+        if (ok)
+            return value;
+    }
+    return std::nullopt;
+}
 
 // A change of the open location as an edit makes it: a new playlist.
 void changeTheLocation()
@@ -126,10 +145,11 @@ TEST_F(AutoSaveInTheWindow, AFailedAutosaveIsShownUntilASaveSucceeds)
 }
 
 // The first autosave after a large file came into the location's folder
-// reads all of it for the save's record; the window keeps turning meanwhile.
-// A bound far above a frame's, for loaded and sanitised runs: the benchmark
-// measures the real gaps.
-TEST_F(AutoSaveInTheWindow, AnAutosaveThatReadsALargeFileLeavesTheWindowTurning)
+// reads all of it for the save's record, on the save's worker thread: the
+// process reads the whole file meanwhile, the window's thread none of it, so
+// that thread's event loop stays free. The gaps it leaves are measured in
+// the benchmark (BM_AutoSaveGaps).
+TEST_F(AutoSaveInTheWindow, AnAutosaveThatReadsALargeFileReadsItOffTheWindowsThread)
 {
     ASSERT_TRUE(saveNewLocation(m_prompter, m_folder.filePath(QStringLiteral("large.ovl"))));
     constexpr qint64 size = qint64(1) << 30;
@@ -145,16 +165,19 @@ TEST_F(AutoSaveInTheWindow, AnAutosaveThatReadsALargeFileLeavesTheWindowTurning)
     }
     large.close();
     const uint32_t id = uint32_t(app().project()->getDatabaseId());
+    // This test runs on the window's thread.
+    ASSERT_EQ(QThread::currentThread(), qApp->thread());
 
-    QElapsedTimer sinceLastTurn;
-    qint64 longestGapMs = 0;
-    QTimer turns;
-    QObject::connect(&turns, &QTimer::timeout, [&] { longestGapMs = std::max(longestGapMs, sinceLastTurn.restart()); });
+    const std::optional<qint64> processBefore = bytesRead(QStringLiteral("/proc/self/io"));
+    const std::optional<qint64> windowBefore = bytesRead(QStringLiteral("/proc/thread-self/io"));
+    ASSERT_TRUE(processBefore && windowBefore);
     changeTheLocation();
-    sinceLastTurn.start();
-    turns.start(1);
     QTRY_VERIFY_WITH_TIMEOUT(!Archive::isDatabaseModified(id), 120000);
-    turns.stop();
+    const std::optional<qint64> processAfter = bytesRead(QStringLiteral("/proc/self/io"));
+    const std::optional<qint64> windowAfter = bytesRead(QStringLiteral("/proc/thread-self/io"));
+    ASSERT_TRUE(processAfter && windowAfter);
 
-    EXPECT_LT(longestGapMs, 1000);
+    // The process's count holds the threads that have ended too.
+    EXPECT_GE(*processAfter - *processBefore, size) << "the autosave did not read the large file";
+    EXPECT_LT(*windowAfter - *windowBefore, size / 2) << "the window's thread read the large file";
 }

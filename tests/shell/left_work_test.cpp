@@ -24,12 +24,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSysInfo>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -38,13 +38,36 @@
 #include <csignal>
 #include <sys/stat.h>
 #include <map>
+#include <optional>
+#include <ostream>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace ShellTest;
 using Talvik::PromptButton;
 using Talvik::PromptSeverity;
 
 namespace {
+
+// The bytes read(2) and its kin have handed over so far, from a /proc io
+// file ("rchar"): the whole process's, ended threads included, or one
+// thread's.
+std::optional<qint64> bytesRead(const QString &ioFile)
+{
+    QFile file(ioFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.startsWith("rchar:"))
+            continue;
+        bool ok = false;
+        const qint64 value = line.mid(6).trimmed().toLongLong(&ok);
+        if (ok)
+            return value;
+    }
+    return std::nullopt;
+}
 
 // Every file below a folder by relative path, with a digest of its bytes; the lock is
 // the holder's, not the work's.
@@ -199,26 +222,28 @@ TEST_F(LeftWork, RecoverOpensWhatTheAutosaveWroteAndSaveKeepsIt)
 }
 
 // The check of left work reads every file of the folder, a large one
-// included; the window keeps turning meanwhile. A bound far above a
-// frame's, for loaded and sanitised runs: the benchmark measures the real
-// gaps.
-TEST_F(LeftWork, TheCheckOfLargeLeftWorkLeavesTheWindowTurning)
+// included, off the window's thread: the process reads the whole file, the
+// window's thread none of it, so that its event loop stays free (the
+// benchmark measures the gaps it leaves).
+TEST_F(LeftWork, TheCheckOfLargeLeftWorkReadsItOffTheWindowsThread)
 {
-    ASSERT_FALSE(leaveAutosavedWork(QStringLiteral("archive.dreb/large.bin"), qint64(1) << 30).isEmpty());
-    QElapsedTimer sinceLastTurn;
-    qint64 longestGapMs = 0;
-    QTimer turns;
-    QObject::connect(&turns, &QTimer::timeout, [&] { longestGapMs = std::max(longestGapMs, sinceLastTurn.restart()); });
+    constexpr qint64 size = qint64(1) << 30;
+    ASSERT_FALSE(leaveAutosavedWork(QStringLiteral("archive.dreb/large.bin"), size).isEmpty());
+    ASSERT_EQ(QThread::currentThread(), qApp->thread());
+    const std::optional<qint64> processBefore = bytesRead(QStringLiteral("/proc/self/io"));
+    const std::optional<qint64> windowBefore = bytesRead(QStringLiteral("/proc/thread-self/io"));
+    ASSERT_TRUE(processBefore && windowBefore);
     // "Recover"
     m_prompter.answer(PromptButton::Yes);
-    sinceLastTurn.start();
-    turns.start(1);
     ASSERT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
-    turns.stop();
-    longestGapMs = std::max(longestGapMs, sinceLastTurn.elapsed());
+    const std::optional<qint64> processAfter = bytesRead(QStringLiteral("/proc/self/io"));
+    const std::optional<qint64> windowAfter = bytesRead(QStringLiteral("/proc/thread-self/io"));
+    ASSERT_TRUE(processAfter && windowAfter);
     EXPECT_EQ(recoverQuestions(), 1);
     EXPECT_EQ(playlists(), m_workPlaylists);
-    EXPECT_LT(longestGapMs, 1000);
+    // The process's count holds the threads that have ended too.
+    EXPECT_GE(*processAfter - *processBefore, size) << "the check did not read the large file";
+    EXPECT_LT(*windowAfter - *windowBefore, size / 2) << "the window's thread read the large file";
 }
 
 // The overlay's Cancel during that check stops the open: nothing is asked
@@ -398,6 +423,39 @@ TEST_F(LeftWork, ACutOrZeroedArrayFileIsRefusedWithItsCause)
     }
 }
 
+namespace {
+
+// One file that the open reads: a row of the fault table below, which runs
+// as a test of its own (each row starts the program a dozen times or more).
+struct ReadFile
+{
+    // Empty: the location file itself.
+    const char *name;
+    // The test's own name for the row.
+    const char *label;
+    // A file of the work: a read of it that fails with EIO asks, and the
+    // answer Open as Saved sets the folder aside. The lock and the location
+    // file are no part of the work.
+    bool ofTheWork;
+};
+
+const ReadFile kFilesTheOpenReads[] = {
+    {".opened", "FolderRecord", true},    {".lock", "Lock", false},
+    {".kiv_saved", "Manifest", true},     {".kiv_project", "DatabaseHeader", true},
+    {"playlist.vesk", "Playlists", true}, {"object_folder.vesk", "ObjectFolders", true},
+    {"panorama.vesk", "Panoramas", true}, {"", "LocationFile", false},
+};
+
+void PrintTo(const ReadFile &file, std::ostream *out)
+{
+    *out << (*file.name ? file.name : "the location file");
+}
+
+class LeftWorkReads : public LeftWork, public ::testing::WithParamInterface<ReadFile>
+{};
+
+} // namespace
+
 // One call of the open that fails as the system can make it fail: the n-th
 // open of each file the open reads (the folder's record, its lock, the
 // manifest, the header and the tables of the database, the location file)
@@ -405,7 +463,7 @@ TEST_F(LeftWork, ACutOrZeroedArrayFileIsRefusedWithItsCause)
 // Whatever the answer, no run discards the work, calls the lock live or the
 // data damaged; the next normal open offers the work, byte for byte as the
 // autosave left it.
-TEST_F(LeftWork, AReadThatFailsAnywhereInTheOpenKeepsTheWorkForTheNextOpen)
+TEST_P(LeftWorkReads, AReadThatFailsAnywhereInTheOpenKeepsTheWorkForTheNextOpen)
 {
     const QString folder = leaveAutosavedWork();
     ASSERT_FALSE(folder.isEmpty());
@@ -430,15 +488,11 @@ TEST_F(LeftWork, AReadThatFailsAnywhereInTheOpenKeepsTheWorkForTheNextOpen)
         bool allocation;
     };
     std::vector<Fault> faults;
-    for (const QString &name :
-         {QStringLiteral(".opened"), QStringLiteral(".lock"), QStringLiteral(".kiv_saved"),
-          QStringLiteral(".kiv_project"), QStringLiteral("playlist.vesk"), QStringLiteral("object_folder.vesk"),
-          QStringLiteral("panorama.vesk"), QFileInfo(m_path).fileName()}) {
-        for (const QString &code : {QStringLiteral("EMFILE"), QStringLiteral("EIO"), QStringLiteral("ENOMEM")})
-            faults.push_back({name, code, false});
-        if (allocationFaults && name != QLatin1String(".lock"))
-            faults.push_back({name, QString(), true});
-    }
+    const QString name = *GetParam().name ? QString::fromLatin1(GetParam().name) : QFileInfo(m_path).fileName();
+    for (const QString &code : {QStringLiteral("EMFILE"), QStringLiteral("EIO"), QStringLiteral("ENOMEM")})
+        faults.push_back({name, code, false});
+    if (allocationFaults && name != QLatin1String(".lock"))
+        faults.push_back({name, QString(), true});
     // A killed instance leaves its lock: the open reads it to see that its
     // holder is gone.
     const QByteArray staleLock = [] {
@@ -543,8 +597,13 @@ TEST_F(LeftWork, AReadThatFailsAnywhereInTheOpenKeepsTheWorkForTheNextOpen)
     std::printf("%d runs with a fault, %d of them set the folder aside\n", faultedRuns, setAsideRuns);
     // Every file is read at least once by each open.
     EXPECT_GE(faultedRuns, int(faults.size()));
-    EXPECT_GT(setAsideRuns, 0);
+    if (GetParam().ofTheWork) {
+        EXPECT_GT(setAsideRuns, 0);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, LeftWorkReads, ::testing::ValuesIn(kFilesTheOpenReads),
+                         [](const ::testing::TestParamInfo<ReadFile> &row) { return std::string(row.param.label); });
 
 // A bad sector under one file of the working folder: every read of it fails
 // with EIO. The user is asked, with the file named and the cause; Open as

@@ -8,6 +8,7 @@
 #include "edit_commands_widgets/undo_dialog.h"
 
 #include "application_framework/gui/app/talvik_app.h"
+#include "application_framework/gui/widgets/progress_overlay_widget.h"
 #include "application_framework/settings/recent_files.h"
 #include "edit_commands/media_file_probe.h"
 #include "edit_commands/object_created_event.h"
@@ -83,6 +84,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,22 @@ QString plainTitle(const QWidget *window)
     QString title = window->windowTitle();
     return title.remove(QStringLiteral("[*]"));
 }
+
+// Calls its function at each change of a watched window's title.
+class TitleWatch : public QObject
+{
+public:
+    explicit TitleWatch(std::function<void()> changed) : m_changed(std::move(changed)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange)
+            m_changed();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_changed;
+};
 
 class MainWindows : public ::testing::Test
 {
@@ -266,6 +284,40 @@ TEST_F(MainWindows, TitlesNameTheViewTheLocationAndThePrimaryWindow)
     ASSERT_TRUE(app().saveProject());
     EXPECT_EQ(plainTitle(gui().primaryWindow()), QStringLiteral("Controllers - Hall.ovl - Orvello [Primary Window]"));
     EXPECT_EQ(plainTitle(schedule), QStringLiteral("Schedule - Hall.ovl - Orvello"));
+}
+
+// Opening another location over the one shown: the windows' titles name
+// the new one only once its open has ended (the overlay gone, its pages
+// built), never while the old one is being closed under the overlay. The
+// title is what tells anyone watching the window that the open is over.
+TEST_F(MainWindows, TheTitleNamesAnOpenedLocationOnlyOnceItsOpenHasEnded)
+{
+    OrvelloTest::TempDir folder;
+    const QString hall = folder.path() + QStringLiteral("/Hall.ovl");
+    const QString pier = folder.path() + QStringLiteral("/Pier.ovl");
+    ASSERT_TRUE(saveNewLocation(m_prompter, pier));
+    ASSERT_TRUE(saveNewLocation(m_prompter, hall));
+    KivWindow *primary = gui().primaryWindow();
+    ASSERT_NE(primary, nullptr);
+    ASSERT_EQ(plainTitle(primary), QStringLiteral("Controllers - Hall.ovl - Orvello [Primary Window]"));
+
+    struct Seen
+    {
+        QString title;
+        bool underTheOverlay;
+    };
+    std::vector<Seen> seen;
+    TitleWatch watch([&] { seen.push_back({plainTitle(primary), primary->progressOverlay()->isVisible()}); });
+    primary->installEventFilter(&watch);
+    m_prompter.clear();
+    ASSERT_TRUE(app().openProjectFile(pier)) << m_prompter.summaries().join('\n').toStdString();
+    ASSERT_EQ(gui().primaryWindow(), primary);
+    EXPECT_EQ(plainTitle(primary), QStringLiteral("Controllers - Pier.ovl - Orvello [Primary Window]"));
+    ASSERT_FALSE(seen.empty());
+    primary->removeEventFilter(&watch);
+    for (const Seen &change : seen)
+        EXPECT_FALSE(change.underTheOverlay && change.title.contains(QStringLiteral("Pier.ovl")))
+            << "the title named Pier while its open still ran: " << change.title.toStdString();
 }
 
 // A new location nobody touched: no "*" in the title, Save still offered to

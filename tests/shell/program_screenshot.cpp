@@ -2079,8 +2079,11 @@ TEST_F(Program, ThePasswordTypedStraightAwayAfterOpeningFromTheLaunchDialogLogsI
 
 namespace {
 
-// The window as the screen shows it once two grabs in a row agree (what the
-// open left to draw has been drawn).
+// The window as the screen shows it once its open has ended and what the
+// open left to draw has been drawn. The window's title names a location only
+// once the open has ended (the one before closed, this one's pages built),
+// so the caller's wait for the title is the wait for the open; two grabs in
+// a row that agree then say that the last paint has reached the screen.
 QImage settledWindowImage(const QString &window)
 {
     const QRect place = windowGeometry(window);

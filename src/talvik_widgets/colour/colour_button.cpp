@@ -55,6 +55,15 @@ void ColourButton::paintEvent(QPaintEvent *event)
         painter.fillRect(swatch, checkerboard.brush());
     }
     painter.fillRect(swatch, toQColor(m_colour));
+    // The swatch covers the frame that the button draws for the keyboard's
+    // focus: the focus shows as a ring in the highlight colour round it.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen ring(palette().color(QPalette::Highlight), 2);
+        painter.setPen(ring);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(swatch).adjusted(1, 1, -1, -1));
+    }
 }
 
 } // namespace Talvik

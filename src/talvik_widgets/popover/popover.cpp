@@ -57,6 +57,62 @@ bool holds(const PopoverWidget *popover, const QWidget *widget)
     return widget && content && content->isAncestorOf(widget);
 }
 
+// The stops of Tab inside a popover, in the order of the focus chain: the
+// shown, enabled widgets that take focus by Tab. A widget that only hands
+// its focus on to the ones inside it (the content of a form) is no stop of
+// its own: it would show no focus.
+QList<QWidget *> tabStops(PopoverWidget *popover)
+{
+    QList<QWidget *> stops;
+    QList<QWidget *> containers;
+    for (QWidget *widget = popover->nextInFocusChain(); widget && widget != popover;
+         widget = widget->nextInFocusChain()) {
+        if (!popover->isAncestorOf(widget) || !widget->isVisibleTo(popover) || !widget->isEnabled() ||
+            !(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy())
+            continue;
+        stops.append(widget);
+    }
+    for (QWidget *stop : std::as_const(stops)) {
+        for (QWidget *other : std::as_const(stops)) {
+            if (other != stop && stop->isAncestorOf(other)) {
+                containers.append(stop);
+                break;
+            }
+        }
+    }
+    for (QWidget *container : std::as_const(containers))
+        stops.removeOne(container);
+    return stops;
+}
+
+// Tab and Shift+Tab inside the newest popover go round its own stops: the
+// focus never walks out into the window under it, which the popover
+// covers, nor onto stops that show no focus. False when the key came from
+// outside the popover.
+bool tabWithin(PopoverWidget *popover, QWidget *from, bool forward)
+{
+    if (from != popover && !popover->isAncestorOf(from))
+        return false;
+    const QList<QWidget *> stops = tabStops(popover);
+    if (stops.isEmpty())
+        return true;
+    qsizetype at = stops.indexOf(from);
+    if (at < 0) {
+        // From a container or a part that is no stop: the stop after it.
+        at = forward ? -1 : 0;
+        for (qsizetype i = 0; i < stops.size(); ++i) {
+            if (from->isAncestorOf(stops[i]) || stops[i]->isAncestorOf(from)) {
+                at = forward ? i - 1 : i;
+                break;
+            }
+        }
+    }
+    const qsizetype count = stops.size();
+    const qsizetype next = ((forward ? at + 1 : at - 1) % count + count) % count;
+    stops[next]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 bool containsGlobal(const QWidget *widget, const QPoint &global)
 {
     return widget->rect().contains(widget->mapFromGlobal(global));
@@ -309,6 +365,12 @@ bool filterApplicationEvent(QObject *receiver, QEvent *event)
         return false;
     }
     case QEvent::KeyPress:
+        if (const auto *key = static_cast<QKeyEvent *>(event);
+            (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return receiver->isWidgetType() && !QApplication::activePopupWidget() &&
+                   tabWithin(top, static_cast<QWidget *>(receiver),
+                             key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
         if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
             return false;
         // With a menu of the content open the Escape is the menu's.

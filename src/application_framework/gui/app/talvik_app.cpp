@@ -979,7 +979,6 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
 
     m_project = std::move(newProject);
     m_hasProject = true;
-    setProjectPath(path);
     progress.advance();
 
     const Talvik::Result<int> activated = activateProject(uint32_t(newId), progress);
@@ -992,6 +991,10 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
         modified = *activated == 2 || backupOffered || recovered;
     }
     stage.close();
+    // The windows' titles name the location once its pages show it, not
+    // while the one before is still being closed or this one activated.
+    if (activated)
+        setProjectPath(path);
 
     if (newId != previousOpen)
         updateProjectActions(newId);

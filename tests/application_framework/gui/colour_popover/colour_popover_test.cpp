@@ -7,6 +7,8 @@
 #include "talvik_widgets/popover/popover.h"
 #include "talvik_widgets/popover/popover_widget.h"
 
+#include "orvello_test/notify_hook.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -14,7 +16,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 using Talvik::ColourButton;
@@ -402,4 +406,88 @@ TEST_F(ColourPopoverTest, HandlerGoneBeforeThePopoverCloses)
     EXPECT_FALSE(button);
     Talvik::Popover::closeAll();
     settle();
+}
+
+// Tab and Shift+Tab in the open picker, as a keyboard user walks it: the
+// focus goes round the picker's own fields, the swatch row included, and
+// never out into the window under the popover, which stays open. The picker
+// itself is no stop (it would show no focus), and a colour button with the
+// focus shows it.
+TEST_F(ColourPopoverTest, TabGoesRoundThePickersOwnStopsAndTheFocusShows)
+{
+    OrvelloTest::NotifyHook hook{&Talvik::Popover::filterApplicationEvent};
+    // Two recent colours: the swatch row has buttons to walk.
+    swatch->addColour(full(0, 200, 0));
+    swatch->addColour(full(0, 200, 200));
+    const Talvik::Popover::Handle handle =
+        ColourPickerWidget::show(first, Qt::BottomEdge, nullptr, nullptr, false, false);
+    ColourPickerWidget *widget = ColourPickerWidget::instance();
+    ASSERT_NE(widget, nullptr);
+    QApplication::setActiveWindow(&window);
+    settle();
+
+    const auto walk = [&](Qt::Key key, int presses) {
+        std::vector<QWidget *> stops;
+        for (int i = 0; i < presses; ++i) {
+            // Through the window, as the window system delivers a key.
+            QTest::keyClick(window.windowHandle(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            settle();
+            QWidget *focus = QApplication::focusWidget();
+            EXPECT_TRUE(widget->isVisible()) << "Tab closed the popover at press " << i;
+            EXPECT_TRUE(focus && widget->isAncestorOf(focus)) << "the focus left the popover at press " << i << " for "
+                                                              << (focus ? focus->metaObject()->className() : "nothing");
+            stops.push_back(focus);
+        }
+        return stops;
+    };
+    const std::vector<QWidget *> forward = walk(Qt::Key_Tab, 60);
+    ASSERT_TRUE(widget->isVisible());
+    const std::set<QWidget *> distinct(forward.begin(), forward.end());
+    const std::size_t period = distinct.size();
+    ASSERT_GT(period, 4u);
+    ASSERT_LT(2 * period, forward.size());
+    for (std::size_t i = 0; i + period < forward.size(); ++i)
+        EXPECT_EQ(forward[i], forward[i + period]) << "the walk is no round at press " << i;
+    EXPECT_EQ(distinct.count(widget), 0u) << "the picker itself took a stop";
+    const auto swatches = widget->findChildren<ColourButton *>();
+    std::size_t swatchStops = 0;
+    for (ColourButton *button : swatches)
+        swatchStops += distinct.count(button);
+    EXPECT_GE(swatchStops, 2u) << "the recent colours are no stops";
+    EXPECT_EQ(distinct.count(first) + distinct.count(second), 0u);
+
+    // Shift+Tab goes the same round backwards.
+    const std::vector<QWidget *> backward = walk(Qt::Key_Backtab, int(period));
+    for (std::size_t i = 0; i < period; ++i) {
+        const std::size_t last = forward.size() - 1;
+        EXPECT_EQ(backward[i], forward[last - 1 - i]) << "Shift+Tab " << i;
+    }
+
+    // A colour button of the row with the keyboard's focus draws it over
+    // its colour.
+    ColourButton *recent = nullptr;
+    for (ColourButton *button : swatches)
+        if (distinct.count(button) && button->colour().isComplete())
+            recent = button;
+    ASSERT_NE(recent, nullptr);
+    // Over the swatch, which covers the button's own focus frame.
+    const auto swatchShowsMore = [recent] {
+        const QImage image = recent->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const QColor plain = QColor(recent->colour().red, recent->colour().green, recent->colour().blue);
+        const int inset = recent->inset();
+        for (int y = inset; y < recent->height() - inset; ++y)
+            for (int x = inset; x < recent->width() - inset; ++x)
+                if (image.pixelColor(int(x * ratio), int(y * ratio)) != plain)
+                    return true;
+        return false;
+    };
+    QWidget *other = *std::find_if(distinct.begin(), distinct.end(), [&](QWidget *w) { return w != recent; });
+    other->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_FALSE(swatchShowsMore());
+    recent->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_TRUE(swatchShowsMore()) << "the focused colour button shows no focus over its colour";
+    handle.popover()->close();
 }
