@@ -1391,6 +1391,11 @@ TEST_P(SyncServerCrowdTest, ClientsWithoutASessionAreClosedAtAcceptAndHoldNoWork
     std::vector<RawClient> crowdClients;
     for (int i = 0; i < crowd.count; ++i) {
         RawClient client(server().port(), crowdAddress(i));
+        // The server's reset at accept may be taken in before a loaded
+        // client's connect returns, which then fails with ECONNRESET: that
+        // is the close asked for here, seen early.
+        if (!client.isOpen() && client.error() == ECONNRESET)
+            continue;
         ASSERT_TRUE(client.isOpen()) << i << ": " << std::strerror(client.error());
         // Each with a small receive buffer, as a client that reads nothing
         // does best.
