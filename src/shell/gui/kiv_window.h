@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QToolBar>
 #include <QWidget>
 
@@ -26,17 +27,24 @@ public:
     // reason is empty. The window's layout places it.
     QLabel *autoSaveNotice() const { return m_autoSaveNotice; }
     void setAutoSaveFailure(const QString &failure);
+    // The notice of the locations that wait to open (handed over by another
+    // start while a dialog, menu or drag runs), above the page; hidden while
+    // none waits. It follows the application's list itself.
+    QLabel *waitingOpenNotice() const { return m_waitingOpenNotice; }
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
     void retranslateNotice();
+    void showWaitingOpens(const QStringList &paths);
 
     ProgressOverlayWidget *m_progressOverlay = nullptr;
     QWidget *m_dialogOverlay = nullptr;
     QLabel *m_autoSaveNotice = nullptr;
     QString m_autoSaveFailure;
+    QLabel *m_waitingOpenNotice = nullptr;
+    QStringList m_waitingOpens;
 };
 
 // The toolbar of every main window; it lays itself out again at once when its

@@ -867,6 +867,7 @@ KivWindow *OrvelloGui::createWindow(int kind, QWidget *reference)
     column->setSpacing(QApplication::style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
     column->addLayout(toolbarRow, 0);
     column->addWidget(window->autoSaveNotice(), 0);
+    column->addWidget(window->waitingOpenNotice(), 0);
     column->addWidget(hostWidget, 1);
     window->setAutoSaveFailure(m_autoSaveFailure);
     column->addStrut(860);
