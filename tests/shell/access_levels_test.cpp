@@ -26,9 +26,13 @@
 #include "panorama_views/panorama_management_widget.h"
 #include "panorama_views/panorama_properties_widget.h"
 #include "panorama_views/panorama_view_widget.h"
+#include "panorama_views/project_contents_widget.h"
 #include "playlist_views/override_view_widget.h"
 #include "playlist_views/playlist_editor_widget.h"
 #include "project_loading/forvane_project_watcher.h"
+#include "schedule/event_instance.h"
+#include "schedule/schedule_model.h"
+#include "schedule_views/abstract_schedule_view.h"
 #include "schedule_views/schedule_view_widget.h"
 #include "shell/application_events.h"
 #include "shell/gui/kiv_window.h"
@@ -47,24 +51,31 @@
 #include "talvik_widgets/popover/popover.h"
 #include "talvik_widgets/popover/popover_widget_action.h"
 
+#include "orvello_test/harbour_show.h"
 #include "orvello_test/menus.h"
 #include "orvello_test/modal_driver.h"
 #include "orvello_test/project_file_builder.h"
+#include "orvello_test/screenshot.h"
 #include "orvello_test/scoped_database.h"
 #include "orvello_test/wait_until.h"
 
 #include <QAbstractItemView>
+#include <QContextMenuEvent>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPoint>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -1198,3 +1209,192 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DialogLeftOpen, ::testing::ValuesIn(dialogCase
                          [](const ::testing::TestParamInfo<DialogCase> &info) {
                              return std::string(dialogName(info.param.dialog)) + "Then" + routeName(info.param.route);
                          });
+
+namespace {
+
+// The loops that run inside the handling of a user's gesture, as the user
+// starts them: each shows a menu or carries a drag until it ends.
+enum class NestedLoop { ContextMenu, ScheduleDrag, ProjectTreeDrag };
+
+const char *loopName(NestedLoop loop)
+{
+    switch (loop) {
+    case NestedLoop::ContextMenu: return "ContextMenu";
+    case NestedLoop::ScheduleDrag: return "ScheduleDrag";
+    default: return "ProjectTreeDrag";
+    }
+}
+
+class SecondStartInsideALoop : public AnotherLocationBase, public ::testing::WithParamInterface<NestedLoop>
+{
+protected:
+    // The locations import a show whose outputs the project tree offers to
+    // drag.
+    void SetUp() override
+    {
+        ASSERT_TRUE(OrvelloTest::writeHarbourShow(m_temp.filePath(QStringLiteral("show.fv2")), QUuid::createUuid()));
+        AnotherLocationBase::SetUp();
+    }
+
+    // The schedule page on the day of the location's event, and where its
+    // box is.
+    AbstractScheduleView *scheduleOnTheEvent(QPoint &box)
+    {
+        page<ScheduleViewWidget>(2);
+        AbstractScheduleView *shown = nullptr;
+        for (AbstractScheduleView *view : m_window->findChildren<AbstractScheduleView *>())
+            if (view->isVisible())
+                shown = view;
+        if (!shown)
+            return nullptr;
+        shown->setDate(QDate(2026, 6, 15));
+        shown->refreshLayout();
+        for (const auto &item : shown->model()->items())
+            if (item.getEventId() != Scheduling::EventInstance::unstoredEventId && item.rect.isValid()) {
+                box = item.rect.center();
+                return shown;
+            }
+        return nullptr;
+    }
+
+    static void moveWithButton(QWidget *widget, QPoint point)
+    {
+        QMouseEvent move(QEvent::MouseMove, point, widget->mapToGlobal(point), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    }
+
+    // The user's gesture that starts the loop; returns once the loop has
+    // ended.
+    void startLoop(NestedLoop loop)
+    {
+        switch (loop) {
+        case NestedLoop::ContextMenu: {
+            QPoint box;
+            AbstractScheduleView *view = scheduleOnTheEvent(box);
+            ASSERT_NE(view, nullptr);
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, box, view->mapToGlobal(box));
+            QApplication::sendEvent(view, &menu);
+            break;
+        }
+        case NestedLoop::ScheduleDrag: {
+            QPoint box;
+            AbstractScheduleView *view = scheduleOnTheEvent(box);
+            ASSERT_NE(view, nullptr);
+            QTest::mousePress(view, Qt::LeftButton, {}, box);
+            moveWithButton(view, box + QPoint(0, 4 * QApplication::startDragDistance()));
+            QTest::mouseRelease(view, Qt::LeftButton, {}, box);
+            break;
+        }
+        case NestedLoop::ProjectTreeDrag: {
+            page<PanoramaViewWidget>(1);
+            auto *tree = m_window->findChild<ProjectContentsItemView *>();
+            ASSERT_NE(tree, nullptr);
+            tree->expandAll();
+            QModelIndex dragged;
+            const std::function<void(const QModelIndex &)> find = [&](const QModelIndex &parent) {
+                for (int row = 0; row < tree->model()->rowCount(parent) && !dragged.isValid(); ++row) {
+                    const QModelIndex index = tree->model()->index(row, 0, parent);
+                    if (tree->model()->flags(index) & Qt::ItemIsDragEnabled)
+                        dragged = index;
+                    else
+                        find(index);
+                }
+            };
+            find(QModelIndex());
+            ASSERT_TRUE(dragged.isValid()) << "nothing to drag in the project tree";
+            tree->scrollTo(dragged);
+            const QPoint from = tree->visualRect(dragged).center();
+            QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, from);
+            for (int step = 1; step <= 3; ++step)
+                moveWithButton(tree->viewport(), from + QPoint(step * QApplication::startDragDistance(), 0));
+            QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, from);
+            break;
+        }
+        }
+    }
+
+    // Ends the menu or the drag as the user does, with Escape.
+    static void endLoop()
+    {
+        QWidget *target = QApplication::activePopupWidget();
+        if (!target)
+            target = QApplication::focusWidget();
+        if (!target)
+            target = QApplication::activeWindow();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, Qt::Key_Escape);
+    }
+};
+
+} // namespace
+
+// Another start hands over a location while a menu shows or a drag is
+// under way: the location open and the one handed over stay as they are,
+// the window names the one that waits, and it opens once the loop is over.
+TEST_P(SecondStartInsideALoop, WaitsForTheLoopAndThenOpens)
+{
+    const NestedLoop loop = GetParam();
+    if (loop != NestedLoop::ContextMenu && QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "a drag runs its loop on a real window system (shell_nested_loops_test)";
+    ASSERT_NO_FATAL_FAILURE(openAs(m_previous, m_previousUsers, admin));
+    const ArchiveProject *before = app().project();
+    const int commands = UndoController::instance()->stack()->count();
+    const QByteArray guardedBefore = [this] {
+        QFile file(m_guarded);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(guardedBefore.isEmpty());
+    const auto opened = [this] {
+        return !app().isBusy() && app().hasOpenProject() && QFileInfo(app().getProjectPath()) == QFileInfo(m_guarded) &&
+               app().project()->getDatabaseId() != -1;
+    };
+    m_prompter.clear();
+
+    bool ranInside = false;
+    ModalDriver driver;
+    queueLogin(driver, m_guardedUsers, admin);
+    QTimer inside;
+    inside.setInterval(10);
+    QObject::connect(&inside, &QTimer::timeout, [&] {
+        if (!app().insideNestedLoop() || ranInside)
+            return;
+        ranInside = true;
+        inside.stop();
+        const Talvik::SingleInstance later(QString::fromLatin1(OrvelloApp::kSingleInstanceKey));
+        EXPECT_TRUE(later.sendFile(m_guarded));
+        EXPECT_TRUE(
+            OrvelloTest::waitUntil([&] { return app().waitingFileOpens().contains(m_guarded) || opened(); }, 30000));
+        EXPECT_EQ(app().project(), before) << "another location opened inside the loop";
+        EXPECT_EQ(app().getProjectPath(), m_previous);
+        EXPECT_EQ(UndoController::instance()->stack()->count(), commands);
+        EXPECT_EQ(driver.pending(), 2u) << "the handed location asked its login inside the loop";
+        auto *notice = m_window->findChild<QLabel *>(QStringLiteral("waitingOpenNotice"));
+        EXPECT_TRUE(notice && notice->isVisible() && notice->text().contains(QFileInfo(m_guarded).fileName()))
+            << (notice ? notice->text().toStdString() : "no notice");
+        OrvelloTest::keepScreenshot(*m_window, QStringLiteral("second_start_inside_%1").arg(loopName(loop)),
+                                    m_window->size());
+        endLoop();
+    });
+    inside.start();
+    ASSERT_NO_FATAL_FAILURE(startLoop(loop));
+    ASSERT_TRUE(ranInside) << "the gesture ran no loop";
+    ASSERT_TRUE(OrvelloTest::waitUntil(opened, 30000)) << app().getProjectPath().toStdString();
+    EXPECT_EQ(driver.pending(), 0u);
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+    EXPECT_TRUE(app().waitingFileOpens().isEmpty());
+    auto *notice = OrvelloGui::instance()->primaryWindow()->findChild<QLabel *>(QStringLiteral("waitingOpenNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_FALSE(m_prompter.hasUnscriptedPrompts()) << m_prompter.summaries().join("\n").toStdString();
+    // The location left behind is as it was on its disk.
+    QFile previous(m_previous);
+    QFile saved(m_temp.filePath(QStringLiteral("Pier.saved")));
+    ASSERT_TRUE(previous.open(QIODevice::ReadOnly) && saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(previous.readAll(), saved.readAll());
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, SecondStartInsideALoop,
+                         ::testing::Values(NestedLoop::ContextMenu, NestedLoop::ScheduleDrag,
+                                           NestedLoop::ProjectTreeDrag),
+                         [](const ::testing::TestParamInfo<NestedLoop> &info) { return loopName(info.param); });
