@@ -11,6 +11,7 @@
 #include "controllers_views/login_dialog.h"
 #include "controllers_views/password_widgets.h"
 #include "controllers_views/projects_view_widget.h"
+#include "controllers_views/user_session.h"
 #include "edit_commands/object_folder_commands.h"
 #include "edit_commands/panorama_commands.h"
 #include "edit_commands_widgets/undo_dialog.h"
@@ -71,6 +72,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPoint>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -1021,6 +1023,64 @@ protected:
         return false;
     }
 
+    // The own account's level as the Users dialog's edit leaves it, or no
+    // login at all (-1); returns once the windows follow.
+    static void changeOwnLevel(int level)
+    {
+        if (level < 0) {
+            UserSession::setCurrent(-1, Kiv::noRightsLevel);
+        } else {
+            const auto database = quint32(app().project()->getDatabaseId());
+            Archive::EditTransaction transaction(database);
+            auto *user =
+                Archive::editObject(Kiv::User::arrayId, quint32(app().currentUserId()), database).as<Kiv::User>();
+            ASSERT_NE(user, nullptr);
+            user->setAccessLevel(quint8(level));
+            transaction.commit();
+        }
+        ASSERT_TRUE(OrvelloTest::waitUntil(
+            [level] { return app().currentAccessLevel() == level && OrvelloGui::instance()->accessLevel() == level; }));
+    }
+
+    // An Admin with the dialog open sets her own account to Schedule, and
+    // (an Admin again) logs out: each time the dialog is gone, or acts
+    // exactly for the level after.
+    void expectItFollowsALevelChangeWhileOpen(LeftDialog kind)
+    {
+        ASSERT_EQ(app().currentAccessLevel(), admin);
+        for (const int after : {scheduleLevel, int(Kiv::noRightsLevel)}) {
+            SCOPED_TRACE(after < 0 ? "logout while open" : "own account set to Schedule while open");
+            bool ran = false;
+            bool followed = false;
+            bool visibleAfter = false;
+            {
+                ModalDriver driver;
+                driver.then([&](QWidget *modal) {
+                    ran = isKind(kind, modal) && actsFor(kind, modal, admin);
+                    const QPointer<QWidget> dialog(modal);
+                    changeOwnLevel(after);
+                    // A dialog that goes deletes itself (the sync's does).
+                    QCoreApplication::processEvents();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    visibleAfter = dialog && dialog->isVisible();
+                    // No level serves a dialog without a login.
+                    followed = !visibleAfter || (after >= 0 && actsFor(kind, dialog, after));
+                    if (dialog && dialog->isVisible())
+                        close(dialog);
+                });
+                ASSERT_TRUE(openThroughItsControl(kind));
+                EXPECT_TRUE(OrvelloTest::waitUntil([&] { return driver.pending() == 0 && !openOfKind(kind); }, 30000));
+                EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+            }
+            EXPECT_TRUE(ran) << "the dialog did not open for an Admin";
+            EXPECT_TRUE(followed) << "the dialog " << (visibleAfter ? "stayed open with" : "lost")
+                                  << " the rights of the level before";
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (after >= 0)
+                ASSERT_NO_FATAL_FAILURE(changeOwnLevel(admin));
+        }
+    }
+
     static void close(QWidget *modal)
     {
         if (auto *sync = qobject_cast<ControllerSyncWidget *>(modal))
@@ -1181,6 +1241,9 @@ TEST_P(DialogLeftOpen, IsGoneOrActsForTheNewLoginOnceAnotherLocationIsOpen)
             }
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (level == admin) {
+            ASSERT_NO_FATAL_FAILURE(expectItFollowsALevelChangeWhileOpen(c.dialog));
+        }
         closeLocation();
         if (c.route == Route::Revert) {
             ASSERT_TRUE(QFile::remove(m_previous));
