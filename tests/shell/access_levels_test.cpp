@@ -1277,13 +1277,14 @@ namespace {
 
 // The loops that run inside the handling of a user's gesture, as the user
 // starts them: each shows a menu or carries a drag until it ends.
-enum class NestedLoop { ContextMenu, ScheduleDrag, ProjectTreeDrag };
+enum class NestedLoop { ContextMenu, ScheduleDrag, PlaylistDrag, ProjectTreeDrag };
 
 const char *loopName(NestedLoop loop)
 {
     switch (loop) {
     case NestedLoop::ContextMenu: return "ContextMenu";
     case NestedLoop::ScheduleDrag: return "ScheduleDrag";
+    case NestedLoop::PlaylistDrag: return "PlaylistDrag";
     default: return "ProjectTreeDrag";
     }
 }
@@ -1347,6 +1348,19 @@ protected:
             QTest::mousePress(view, Qt::LeftButton, {}, box);
             moveWithButton(view, box + QPoint(0, 4 * QApplication::startDragDistance()));
             QTest::mouseRelease(view, Qt::LeftButton, {}, box);
+            break;
+        }
+        case NestedLoop::PlaylistDrag: {
+            // A playlist of the schedule page's list, on its way to the
+            // calendar.
+            const auto playlist = firstPlaylist();
+            ASSERT_TRUE(playlist.has_value());
+            QWidget *viewport = playlist->first->viewport();
+            const QPoint from = playlist->second;
+            QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+            for (int step = 1; step <= 3; ++step)
+                moveWithButton(viewport, from + QPoint(step * QApplication::startDragDistance(), 0));
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, from);
             break;
         }
         case NestedLoop::ProjectTreeDrag: {
@@ -1458,6 +1472,6 @@ TEST_P(SecondStartInsideALoop, WaitsForTheLoopAndThenOpens)
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, SecondStartInsideALoop,
-                         ::testing::Values(NestedLoop::ContextMenu, NestedLoop::ScheduleDrag,
+                         ::testing::Values(NestedLoop::ContextMenu, NestedLoop::ScheduleDrag, NestedLoop::PlaylistDrag,
                                            NestedLoop::ProjectTreeDrag),
                          [](const ::testing::TestParamInfo<NestedLoop> &info) { return loopName(info.param); });
