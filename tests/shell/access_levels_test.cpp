@@ -21,6 +21,7 @@
 #include "forvane/output/controller.h"
 #include "kiv/override_properties.h"
 #include "kiv/panorama.h"
+#include "kiv/play_action.h"
 #include "kiv/playlist.h"
 #include "kiv/user.h"
 #include "media_library_views/media_library_widget.h"
@@ -29,6 +30,7 @@
 #include "panorama_views/panorama_view_widget.h"
 #include "panorama_views/project_contents_widget.h"
 #include "playlist_views/override_view_widget.h"
+#include "playlist_views/play_action_row.h"
 #include "playlist_views/playlist_editor_widget.h"
 #include "project_loading/forvane_project_watcher.h"
 #include "schedule/event_instance.h"
@@ -42,6 +44,7 @@
 #include "shell/kiv_preferences.h"
 #include "shell_dialogs/preferences_dialog.h"
 #include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/array_iterator.h"
 #include "talvik_core/archive/archive_api_file.h"
 #include "talvik_core/archive/archive_project.h"
 #include "talvik_core/archive/edit_transaction.h"
@@ -62,6 +65,7 @@
 
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -1277,7 +1281,7 @@ namespace {
 
 // The loops that run inside the handling of a user's gesture, as the user
 // starts them: each shows a menu or carries a drag until it ends.
-enum class NestedLoop { ContextMenu, ScheduleDrag, PlaylistDrag, ProjectTreeDrag };
+enum class NestedLoop { ContextMenu, ScheduleDrag, PlaylistDrag, PlaylistEditorDrag, ProjectTreeDrag };
 
 const char *loopName(NestedLoop loop)
 {
@@ -1285,6 +1289,7 @@ const char *loopName(NestedLoop loop)
     case NestedLoop::ContextMenu: return "ContextMenu";
     case NestedLoop::ScheduleDrag: return "ScheduleDrag";
     case NestedLoop::PlaylistDrag: return "PlaylistDrag";
+    case NestedLoop::PlaylistEditorDrag: return "PlaylistEditorDrag";
     default: return "ProjectTreeDrag";
     }
 }
@@ -1298,6 +1303,60 @@ protected:
     {
         ASSERT_TRUE(OrvelloTest::writeHarbourShow(m_temp.filePath(QStringLiteral("show.fv2")), QUuid::createUuid()));
         AnotherLocationBase::SetUp();
+        if (GetParam() == NestedLoop::PlaylistEditorDrag)
+            ASSERT_NO_FATAL_FAILURE(giveThePlaylistAStep());
+    }
+
+    // The first playlist of the location left open gets a delay, a row the
+    // editor can drag.
+    void giveThePlaylistAStep()
+    {
+        ASSERT_NO_FATAL_FAILURE(openAs(m_previous, m_previousUsers, admin));
+        const auto database = quint32(app().project()->getDatabaseId());
+        Archive::ArrayIterator<Kiv::Playlist> playlists(Archive::getArray(Kiv::Playlist::arrayId, database));
+        ASSERT_TRUE(playlists.advance());
+        const quint32 id = playlists->getObjectId();
+        {
+            Archive::EditTransaction transaction(database);
+            auto *playlist = Archive::editObject(Kiv::Playlist::arrayId, id, database).as<Kiv::Playlist>();
+            ASSERT_NE(playlist, nullptr);
+            Kiv::DelayPlayAction delay;
+            delay.setDelay(1500);
+            playlist->insertPlayAction(delay, Kiv::Playlist::Main, Kiv::Playlist::notFound);
+            transaction.commit();
+        }
+        ASSERT_TRUE(app().saveProject());
+        closeLocation();
+        const QString saved = m_temp.filePath(QStringLiteral("Pier.saved"));
+        ASSERT_TRUE(QFile::remove(saved));
+        ASSERT_TRUE(QFile::copy(m_previous, saved));
+    }
+
+    // A drag of the editor's row, with Control: a copy of the step on its
+    // way to another place. Runs in the editor's own loop.
+    static void dragARowOf(QWidget *editor)
+    {
+        auto *row = editor->findChild<PlaylistItemEditorWidget *>();
+        ASSERT_NE(row, nullptr);
+        QRect grip;
+        for (int y = 0; y < row->height(); ++y)
+            for (int x = 0; x < row->width(); ++x)
+                if (row->isOverDragHandle({x, y}))
+                    grip |= QRect(x, y, 1, 1);
+        ASSERT_TRUE(grip.isValid()) << "the row shows no handle";
+        const QPoint handle = grip.center();
+        QTest::mousePress(row, Qt::LeftButton, Qt::ControlModifier, handle);
+        QTest::mouseRelease(row, Qt::LeftButton, Qt::ControlModifier, handle);
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+
+    // The drag under way in a window, if any.
+    static bool dragUnderWay()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->findChild<QDrag *>())
+                return true;
+        return false;
     }
 
     // The schedule page on the day of the location's event, and where its
@@ -1361,6 +1420,13 @@ protected:
             for (int step = 1; step <= 3; ++step)
                 moveWithButton(viewport, from + QPoint(step * QApplication::startDragDistance(), 0));
             QTest::mouseRelease(viewport, Qt::LeftButton, {}, from);
+            break;
+        }
+        case NestedLoop::PlaylistEditorDrag: {
+            // The editor opens (its own loop), and a drag of a row in it.
+            const auto playlist = firstPlaylist();
+            ASSERT_TRUE(playlist.has_value());
+            QTest::mouseDClick(playlist->first->viewport(), Qt::LeftButton, {}, playlist->second);
             break;
         }
         case NestedLoop::ProjectTreeDrag: {
@@ -1430,11 +1496,16 @@ TEST_P(SecondStartInsideALoop, WaitsForTheLoopAndThenOpens)
 
     bool ranInside = false;
     ModalDriver driver;
+    if (loop == NestedLoop::PlaylistEditorDrag)
+        driver.then([](QWidget *modal) { dragARowOf(modal); });
     queueLogin(driver, m_guardedUsers, admin);
     QTimer inside;
     inside.setInterval(10);
     QObject::connect(&inside, &QTimer::timeout, [&] {
         if (!app().insideNestedLoop() || ranInside)
+            return;
+        // Inside the editor's loop, the drag's is the one to wait for.
+        if (loop == NestedLoop::PlaylistEditorDrag && !dragUnderWay())
             return;
         ranInside = true;
         inside.stop();
@@ -1473,5 +1544,5 @@ TEST_P(SecondStartInsideALoop, WaitsForTheLoopAndThenOpens)
 
 INSTANTIATE_TEST_SUITE_P(Loops, SecondStartInsideALoop,
                          ::testing::Values(NestedLoop::ContextMenu, NestedLoop::ScheduleDrag, NestedLoop::PlaylistDrag,
-                                           NestedLoop::ProjectTreeDrag),
+                                           NestedLoop::PlaylistEditorDrag, NestedLoop::ProjectTreeDrag),
                          [](const ::testing::TestParamInfo<NestedLoop> &info) { return loopName(info.param); });
