@@ -37,6 +37,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -1196,8 +1197,7 @@ void TalvikApp::waitToOpen(const QString &path)
     if (!m_waitingOpens.contains(path)) {
         m_waitingOpens.append(path);
         logLine(LogLevel::Info,
-                "%s opens once the open dialogs, menus and drags are closed and the running action "
-                "has ended",
+                "%s waits to open until the dialogs, menus, drags and running action in its way have ended",
                 qUtf8Printable(path));
         emit waitingFileOpensChanged(m_waitingOpens);
     }
