@@ -1350,6 +1350,36 @@ protected:
         QTest::keyClick(editor, Qt::Key_Escape);
     }
 
+    // The login of the location handed over, typed into the password
+    // field itself: on a real window system the focus goes where the
+    // window system last left it, which after a drag is not always the new
+    // dialog.
+    static void queueLoginIntoItsField(ModalDriver &driver, const Users &users, int level)
+    {
+        const quint32 userId = users.at(level);
+        const QString password = QString::fromLatin1(levelUserName(level)).toLower();
+        driver
+            .then([userId](QWidget *modal) {
+                auto *login = qobject_cast<LoginUsersDialog *>(modal);
+                ASSERT_NE(login, nullptr) << modal->metaObject()->className();
+                const QModelIndex index = ArchiveObjectModel::indexForObjectId(login->usersTable()->model(), userId);
+                ASSERT_TRUE(index.isValid());
+                login->usersTable()->setCurrentIndex(index);
+                QTest::mouseClick(login->form().loginButton, Qt::LeftButton);
+            })
+            .then([password](QWidget *modal) {
+                auto *dialog = qobject_cast<PasswordDialog *>(modal);
+                ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+                QLineEdit *field = nullptr;
+                for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+                    if (edit->echoMode() == QLineEdit::Password && edit->isVisible())
+                        field = edit;
+                ASSERT_NE(field, nullptr) << "the dialog shows no password field";
+                QTest::keyClicks(field, password);
+                QTest::keyClick(field, Qt::Key_Return);
+            });
+    }
+
     // The drag under way in a window, if any.
     static bool dragUnderWay()
     {
@@ -1498,7 +1528,7 @@ TEST_P(SecondStartInsideALoop, WaitsForTheLoopAndThenOpens)
     ModalDriver driver;
     if (loop == NestedLoop::PlaylistEditorDrag)
         driver.then([](QWidget *modal) { dragARowOf(modal); });
-    queueLogin(driver, m_guardedUsers, admin);
+    queueLoginIntoItsField(driver, m_guardedUsers, admin);
     QTimer inside;
     inside.setInterval(10);
     QObject::connect(&inside, &QTimer::timeout, [&] {
