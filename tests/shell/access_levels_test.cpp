@@ -1311,7 +1311,7 @@ protected:
     // editor can drag.
     void giveThePlaylistAStep()
     {
-        ASSERT_NO_FATAL_FAILURE(openAs(m_previous, m_previousUsers, admin));
+        ASSERT_NO_FATAL_FAILURE(openAsAdmin(m_previous, m_previousUsers));
         const auto database = quint32(app().project()->getDatabaseId());
         Archive::ArrayIterator<Kiv::Playlist> playlists(Archive::getArray(Kiv::Playlist::arrayId, database));
         ASSERT_TRUE(playlists.advance());
@@ -1378,6 +1378,18 @@ protected:
                 QTest::keyClicks(field, password);
                 QTest::keyClick(field, Qt::Key_Return);
             });
+    }
+
+    // openAs for an Admin, the password typed into its field.
+    void openAsAdmin(const QString &path, const Users &users)
+    {
+        ModalDriver driver;
+        queueLoginIntoItsField(driver, users, admin);
+        ASSERT_TRUE(app().openProjectFile(path));
+        EXPECT_EQ(driver.pending(), 0u);
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+        ASSERT_EQ(app().currentAccessLevel(), admin);
+        showWindow();
     }
 
     // The drag under way in a window, if any.
@@ -1510,7 +1522,7 @@ TEST_P(SecondStartInsideALoop, WaitsForTheLoopAndThenOpens)
     const NestedLoop loop = GetParam();
     if (loop != NestedLoop::ContextMenu && QGuiApplication::platformName() == QLatin1String("offscreen"))
         GTEST_SKIP() << "a drag runs its loop on a real window system (shell_nested_loops_test)";
-    ASSERT_NO_FATAL_FAILURE(openAs(m_previous, m_previousUsers, admin));
+    ASSERT_NO_FATAL_FAILURE(openAsAdmin(m_previous, m_previousUsers));
     const ArchiveProject *before = app().project();
     const int commands = UndoController::instance()->stack()->count();
     const QByteArray guardedBefore = [this] {
