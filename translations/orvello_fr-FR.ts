@@ -1969,6 +1969,14 @@ Veuillez la fermer et réessayer.</translation>
         <source>%1 is refused: the %2 access level may not make this change.</source>
         <translation>%1 est refusé : le niveau d&apos;accès %2 ne peut pas faire cette modification.</translation>
     </message>
+    <message>
+        <source>%1 waits to open: it opens once the dialog, menu or drag in use has ended.</source>
+        <translation>%1 attend de s&apos;ouvrir : il s&apos;ouvre dès que la boîte de dialogue, le menu ou le glisser en cours a pris fin.</translation>
+    </message>
+    <message>
+        <source>%1 wait to open: they open once the dialog, menu or drag in use has ended, one after the other.</source>
+        <translation>%1 attendent de s&apos;ouvrir : ils s&apos;ouvrent l&apos;un après l&apos;autre dès que la boîte de dialogue, le menu ou le glisser en cours a pris fin.</translation>
+    </message>
 </context>
 <context>
     <name>OrvelloGui</name>

@@ -1967,6 +1967,14 @@ Please close it and try again.</source>
         <source>%1 is refused: the %2 access level may not make this change.</source>
         <translation>%1 は拒否されました: アクセスレベル %2 ではこの変更はできません。</translation>
     </message>
+    <message>
+        <source>%1 waits to open: it opens once the dialog, menu or drag in use has ended.</source>
+        <translation>%1 は開くのを待っています: 使用中のダイアログ、メニュー、またはドラッグが終わると開きます。</translation>
+    </message>
+    <message>
+        <source>%1 wait to open: they open once the dialog, menu or drag in use has ended, one after the other.</source>
+        <translation>%1 は開くのを待っています: 使用中のダイアログ、メニュー、またはドラッグが終わると順に開きます。</translation>
+    </message>
 </context>
 <context>
     <name>OrvelloGui</name>

@@ -1967,6 +1967,14 @@ Please close it and try again.</source>
         <source>%1 is refused: the %2 access level may not make this change.</source>
         <translation>%1 被拒绝：%2 访问级别不能进行此更改。</translation>
     </message>
+    <message>
+        <source>%1 waits to open: it opens once the dialog, menu or drag in use has ended.</source>
+        <translation>%1 正在等待打开：当前的对话框、菜单或拖放结束后即会打开。</translation>
+    </message>
+    <message>
+        <source>%1 wait to open: they open once the dialog, menu or drag in use has ended, one after the other.</source>
+        <translation>%1 正在等待打开：当前的对话框、菜单或拖放结束后将依次打开。</translation>
+    </message>
 </context>
 <context>
     <name>OrvelloGui</name>

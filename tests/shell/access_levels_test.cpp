@@ -11,6 +11,7 @@
 #include "controllers_views/login_dialog.h"
 #include "controllers_views/password_widgets.h"
 #include "controllers_views/projects_view_widget.h"
+#include "controllers_views/user_session.h"
 #include "edit_commands/object_folder_commands.h"
 #include "edit_commands/panorama_commands.h"
 #include "edit_commands_widgets/undo_dialog.h"
@@ -20,15 +21,21 @@
 #include "forvane/output/controller.h"
 #include "kiv/override_properties.h"
 #include "kiv/panorama.h"
+#include "kiv/play_action.h"
 #include "kiv/playlist.h"
 #include "kiv/user.h"
 #include "media_library_views/media_library_widget.h"
 #include "panorama_views/panorama_management_widget.h"
 #include "panorama_views/panorama_properties_widget.h"
 #include "panorama_views/panorama_view_widget.h"
+#include "panorama_views/project_contents_widget.h"
 #include "playlist_views/override_view_widget.h"
+#include "playlist_views/play_action_row.h"
 #include "playlist_views/playlist_editor_widget.h"
 #include "project_loading/forvane_project_watcher.h"
+#include "schedule/event_instance.h"
+#include "schedule/schedule_model.h"
+#include "schedule_views/abstract_schedule_view.h"
 #include "schedule_views/schedule_view_widget.h"
 #include "shell/application_events.h"
 #include "shell/gui/kiv_window.h"
@@ -37,6 +44,7 @@
 #include "shell/kiv_preferences.h"
 #include "shell_dialogs/preferences_dialog.h"
 #include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/array_iterator.h"
 #include "talvik_core/archive/archive_api_file.h"
 #include "talvik_core/archive/archive_project.h"
 #include "talvik_core/archive/edit_transaction.h"
@@ -47,24 +55,33 @@
 #include "talvik_widgets/popover/popover.h"
 #include "talvik_widgets/popover/popover_widget_action.h"
 
+#include "orvello_test/harbour_show.h"
 #include "orvello_test/menus.h"
 #include "orvello_test/modal_driver.h"
 #include "orvello_test/project_file_builder.h"
+#include "orvello_test/screenshot.h"
 #include "orvello_test/scoped_database.h"
 #include "orvello_test/wait_until.h"
 
 #include <QAbstractItemView>
+#include <QContextMenuEvent>
+#include <QDrag>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPoint>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -1010,6 +1027,64 @@ protected:
         return false;
     }
 
+    // The own account's level as the Users dialog's edit leaves it, or no
+    // login at all (-1); returns once the windows follow.
+    static void changeOwnLevel(int level)
+    {
+        if (level < 0) {
+            UserSession::setCurrent(-1, Kiv::noRightsLevel);
+        } else {
+            const auto database = quint32(app().project()->getDatabaseId());
+            Archive::EditTransaction transaction(database);
+            auto *user =
+                Archive::editObject(Kiv::User::arrayId, quint32(app().currentUserId()), database).as<Kiv::User>();
+            ASSERT_NE(user, nullptr);
+            user->setAccessLevel(quint8(level));
+            transaction.commit();
+        }
+        ASSERT_TRUE(OrvelloTest::waitUntil(
+            [level] { return app().currentAccessLevel() == level && OrvelloGui::instance()->accessLevel() == level; }));
+    }
+
+    // An Admin with the dialog open sets her own account to Schedule, and
+    // (an Admin again) logs out: each time the dialog is gone, or acts
+    // exactly for the level after.
+    void expectItFollowsALevelChangeWhileOpen(LeftDialog kind)
+    {
+        ASSERT_EQ(app().currentAccessLevel(), admin);
+        for (const int after : {scheduleLevel, int(Kiv::noRightsLevel)}) {
+            SCOPED_TRACE(after < 0 ? "logout while open" : "own account set to Schedule while open");
+            bool ran = false;
+            bool followed = false;
+            bool visibleAfter = false;
+            {
+                ModalDriver driver;
+                driver.then([&](QWidget *modal) {
+                    ran = isKind(kind, modal) && actsFor(kind, modal, admin);
+                    const QPointer<QWidget> dialog(modal);
+                    changeOwnLevel(after);
+                    // A dialog that goes deletes itself (the sync's does).
+                    QCoreApplication::processEvents();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    visibleAfter = dialog && dialog->isVisible();
+                    // No level serves a dialog without a login.
+                    followed = !visibleAfter || (after >= 0 && actsFor(kind, dialog, after));
+                    if (dialog && dialog->isVisible())
+                        close(dialog);
+                });
+                ASSERT_TRUE(openThroughItsControl(kind));
+                EXPECT_TRUE(OrvelloTest::waitUntil([&] { return driver.pending() == 0 && !openOfKind(kind); }, 30000));
+                EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+            }
+            EXPECT_TRUE(ran) << "the dialog did not open for an Admin";
+            EXPECT_TRUE(followed) << "the dialog " << (visibleAfter ? "stayed open with" : "lost")
+                                  << " the rights of the level before";
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (after >= 0)
+                ASSERT_NO_FATAL_FAILURE(changeOwnLevel(admin));
+        }
+    }
+
     static void close(QWidget *modal)
     {
         if (auto *sync = qobject_cast<ControllerSyncWidget *>(modal))
@@ -1170,6 +1245,9 @@ TEST_P(DialogLeftOpen, IsGoneOrActsForTheNewLoginOnceAnotherLocationIsOpen)
             }
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (level == admin) {
+            ASSERT_NO_FATAL_FAILURE(expectItFollowsALevelChangeWhileOpen(c.dialog));
+        }
         closeLocation();
         if (c.route == Route::Revert) {
             ASSERT_TRUE(QFile::remove(m_previous));
@@ -1198,3 +1276,315 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DialogLeftOpen, ::testing::ValuesIn(dialogCase
                          [](const ::testing::TestParamInfo<DialogCase> &info) {
                              return std::string(dialogName(info.param.dialog)) + "Then" + routeName(info.param.route);
                          });
+
+namespace {
+
+// The loops that run inside the handling of a user's gesture, as the user
+// starts them: each shows a menu or carries a drag until it ends.
+enum class NestedLoop { ContextMenu, ScheduleDrag, PlaylistDrag, PlaylistEditorDrag, ProjectTreeDrag };
+
+const char *loopName(NestedLoop loop)
+{
+    switch (loop) {
+    case NestedLoop::ContextMenu: return "ContextMenu";
+    case NestedLoop::ScheduleDrag: return "ScheduleDrag";
+    case NestedLoop::PlaylistDrag: return "PlaylistDrag";
+    case NestedLoop::PlaylistEditorDrag: return "PlaylistEditorDrag";
+    default: return "ProjectTreeDrag";
+    }
+}
+
+class SecondStartInsideALoop : public AnotherLocationBase, public ::testing::WithParamInterface<NestedLoop>
+{
+protected:
+    // The locations import a show whose outputs the project tree offers to
+    // drag.
+    void SetUp() override
+    {
+        ASSERT_TRUE(OrvelloTest::writeHarbourShow(m_temp.filePath(QStringLiteral("show.fv2")), QUuid::createUuid()));
+        AnotherLocationBase::SetUp();
+        if (GetParam() == NestedLoop::PlaylistEditorDrag)
+            ASSERT_NO_FATAL_FAILURE(giveThePlaylistAStep());
+    }
+
+    // The first playlist of the location left open gets a delay, a row the
+    // editor can drag.
+    void giveThePlaylistAStep()
+    {
+        ASSERT_NO_FATAL_FAILURE(openAsAdmin(m_previous, m_previousUsers));
+        const auto database = quint32(app().project()->getDatabaseId());
+        Archive::ArrayIterator<Kiv::Playlist> playlists(Archive::getArray(Kiv::Playlist::arrayId, database));
+        ASSERT_TRUE(playlists.advance());
+        const quint32 id = playlists->getObjectId();
+        {
+            Archive::EditTransaction transaction(database);
+            auto *playlist = Archive::editObject(Kiv::Playlist::arrayId, id, database).as<Kiv::Playlist>();
+            ASSERT_NE(playlist, nullptr);
+            Kiv::DelayPlayAction delay;
+            delay.setDelay(1500);
+            playlist->insertPlayAction(delay, Kiv::Playlist::Main, Kiv::Playlist::notFound);
+            transaction.commit();
+        }
+        ASSERT_TRUE(app().saveProject());
+        closeLocation();
+        const QString saved = m_temp.filePath(QStringLiteral("Pier.saved"));
+        ASSERT_TRUE(QFile::remove(saved));
+        ASSERT_TRUE(QFile::copy(m_previous, saved));
+    }
+
+    // A drag of the editor's row, with Control: a copy of the step on its
+    // way to another place. Runs in the editor's own loop.
+    static void dragARowOf(QWidget *editor)
+    {
+        auto *row = editor->findChild<PlaylistItemEditorWidget *>();
+        ASSERT_NE(row, nullptr);
+        QRect grip;
+        for (int y = 0; y < row->height(); ++y)
+            for (int x = 0; x < row->width(); ++x)
+                if (row->isOverDragHandle({x, y}))
+                    grip |= QRect(x, y, 1, 1);
+        ASSERT_TRUE(grip.isValid()) << "the row shows no handle";
+        const QPoint handle = grip.center();
+        QTest::mousePress(row, Qt::LeftButton, Qt::ControlModifier, handle);
+        QTest::mouseRelease(row, Qt::LeftButton, Qt::ControlModifier, handle);
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+
+    // The login of the location handed over, typed into the password
+    // field itself: on a real window system the focus goes where the
+    // window system last left it, which after a drag is not always the new
+    // dialog.
+    static void queueLoginIntoItsField(ModalDriver &driver, const Users &users, int level)
+    {
+        const quint32 userId = users.at(level);
+        const QString password = QString::fromLatin1(levelUserName(level)).toLower();
+        driver
+            .then([userId](QWidget *modal) {
+                auto *login = qobject_cast<LoginUsersDialog *>(modal);
+                ASSERT_NE(login, nullptr) << modal->metaObject()->className();
+                const QModelIndex index = ArchiveObjectModel::indexForObjectId(login->usersTable()->model(), userId);
+                ASSERT_TRUE(index.isValid());
+                login->usersTable()->setCurrentIndex(index);
+                QTest::mouseClick(login->form().loginButton, Qt::LeftButton);
+            })
+            .then([password](QWidget *modal) {
+                auto *dialog = qobject_cast<PasswordDialog *>(modal);
+                ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+                QLineEdit *field = nullptr;
+                for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+                    if (edit->echoMode() == QLineEdit::Password && edit->isVisible())
+                        field = edit;
+                ASSERT_NE(field, nullptr) << "the dialog shows no password field";
+                QTest::keyClicks(field, password);
+                QTest::keyClick(field, Qt::Key_Return);
+            });
+    }
+
+    // openAs for an Admin, the password typed into its field.
+    void openAsAdmin(const QString &path, const Users &users)
+    {
+        ModalDriver driver;
+        queueLoginIntoItsField(driver, users, admin);
+        ASSERT_TRUE(app().openProjectFile(path));
+        EXPECT_EQ(driver.pending(), 0u);
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+        ASSERT_EQ(app().currentAccessLevel(), admin);
+        showWindow();
+    }
+
+    // The drag under way in a window, if any.
+    static bool dragUnderWay()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->findChild<QDrag *>())
+                return true;
+        return false;
+    }
+
+    // The schedule page on the day of the location's event, and where its
+    // box is.
+    AbstractScheduleView *scheduleOnTheEvent(QPoint &box)
+    {
+        page<ScheduleViewWidget>(2);
+        AbstractScheduleView *shown = nullptr;
+        for (AbstractScheduleView *view : m_window->findChildren<AbstractScheduleView *>())
+            if (view->isVisible())
+                shown = view;
+        if (!shown)
+            return nullptr;
+        shown->setDate(QDate(2026, 6, 15));
+        shown->refreshLayout();
+        for (const auto &item : shown->model()->items())
+            if (item.getEventId() != Scheduling::EventInstance::unstoredEventId && item.rect.isValid()) {
+                box = item.rect.center();
+                return shown;
+            }
+        return nullptr;
+    }
+
+    static void moveWithButton(QWidget *widget, QPoint point)
+    {
+        QMouseEvent move(QEvent::MouseMove, point, widget->mapToGlobal(point), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    }
+
+    // The user's gesture that starts the loop; returns once the loop has
+    // ended.
+    void startLoop(NestedLoop loop)
+    {
+        switch (loop) {
+        case NestedLoop::ContextMenu: {
+            QPoint box;
+            AbstractScheduleView *view = scheduleOnTheEvent(box);
+            ASSERT_NE(view, nullptr);
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, box, view->mapToGlobal(box));
+            QApplication::sendEvent(view, &menu);
+            break;
+        }
+        case NestedLoop::ScheduleDrag: {
+            QPoint box;
+            AbstractScheduleView *view = scheduleOnTheEvent(box);
+            ASSERT_NE(view, nullptr);
+            QTest::mousePress(view, Qt::LeftButton, {}, box);
+            moveWithButton(view, box + QPoint(0, 4 * QApplication::startDragDistance()));
+            QTest::mouseRelease(view, Qt::LeftButton, {}, box);
+            break;
+        }
+        case NestedLoop::PlaylistDrag: {
+            // A playlist of the schedule page's list, on its way to the
+            // calendar.
+            const auto playlist = firstPlaylist();
+            ASSERT_TRUE(playlist.has_value());
+            QWidget *viewport = playlist->first->viewport();
+            const QPoint from = playlist->second;
+            QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+            for (int step = 1; step <= 3; ++step)
+                moveWithButton(viewport, from + QPoint(step * QApplication::startDragDistance(), 0));
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, from);
+            break;
+        }
+        case NestedLoop::PlaylistEditorDrag: {
+            // The editor opens (its own loop), and a drag of a row in it.
+            const auto playlist = firstPlaylist();
+            ASSERT_TRUE(playlist.has_value());
+            QTest::mouseDClick(playlist->first->viewport(), Qt::LeftButton, {}, playlist->second);
+            break;
+        }
+        case NestedLoop::ProjectTreeDrag: {
+            page<PanoramaViewWidget>(1);
+            auto *tree = m_window->findChild<ProjectContentsItemView *>();
+            ASSERT_NE(tree, nullptr);
+            tree->expandAll();
+            QModelIndex dragged;
+            const std::function<void(const QModelIndex &)> find = [&](const QModelIndex &parent) {
+                for (int row = 0; row < tree->model()->rowCount(parent) && !dragged.isValid(); ++row) {
+                    const QModelIndex index = tree->model()->index(row, 0, parent);
+                    if (tree->model()->flags(index) & Qt::ItemIsDragEnabled)
+                        dragged = index;
+                    else
+                        find(index);
+                }
+            };
+            find(QModelIndex());
+            ASSERT_TRUE(dragged.isValid()) << "nothing to drag in the project tree";
+            tree->scrollTo(dragged);
+            const QPoint from = tree->visualRect(dragged).center();
+            QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, from);
+            for (int step = 1; step <= 3; ++step)
+                moveWithButton(tree->viewport(), from + QPoint(step * QApplication::startDragDistance(), 0));
+            QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, from);
+            break;
+        }
+        }
+    }
+
+    // Ends the menu or the drag as the user does, with Escape.
+    static void endLoop()
+    {
+        QWidget *target = QApplication::activePopupWidget();
+        if (!target)
+            target = QApplication::focusWidget();
+        if (!target)
+            target = QApplication::activeWindow();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, Qt::Key_Escape);
+    }
+};
+
+} // namespace
+
+// Another start hands over a location while a menu shows or a drag is
+// under way: the location open and the one handed over stay as they are,
+// the window names the one that waits, and it opens once the loop is over.
+TEST_P(SecondStartInsideALoop, WaitsForTheLoopAndThenOpens)
+{
+    const NestedLoop loop = GetParam();
+    if (loop != NestedLoop::ContextMenu && QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "a drag runs its loop on a real window system (shell_nested_loops_test)";
+    ASSERT_NO_FATAL_FAILURE(openAsAdmin(m_previous, m_previousUsers));
+    const ArchiveProject *before = app().project();
+    const int commands = UndoController::instance()->stack()->count();
+    const QByteArray guardedBefore = [this] {
+        QFile file(m_guarded);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(guardedBefore.isEmpty());
+    const auto opened = [this] {
+        return !app().isBusy() && app().hasOpenProject() && QFileInfo(app().getProjectPath()) == QFileInfo(m_guarded) &&
+               app().project()->getDatabaseId() != -1;
+    };
+    m_prompter.clear();
+
+    bool ranInside = false;
+    ModalDriver driver;
+    if (loop == NestedLoop::PlaylistEditorDrag)
+        driver.then([](QWidget *modal) { dragARowOf(modal); });
+    queueLoginIntoItsField(driver, m_guardedUsers, admin);
+    QTimer inside;
+    inside.setInterval(10);
+    QObject::connect(&inside, &QTimer::timeout, [&] {
+        if (!app().insideNestedLoop() || ranInside)
+            return;
+        // Inside the editor's loop, the drag's is the one to wait for.
+        if (loop == NestedLoop::PlaylistEditorDrag && !dragUnderWay())
+            return;
+        ranInside = true;
+        inside.stop();
+        const Talvik::SingleInstance later(QString::fromLatin1(OrvelloApp::kSingleInstanceKey));
+        EXPECT_TRUE(later.sendFile(m_guarded));
+        EXPECT_TRUE(
+            OrvelloTest::waitUntil([&] { return app().waitingFileOpens().contains(m_guarded) || opened(); }, 30000));
+        EXPECT_EQ(app().project(), before) << "another location opened inside the loop";
+        EXPECT_EQ(app().getProjectPath(), m_previous);
+        EXPECT_EQ(UndoController::instance()->stack()->count(), commands);
+        EXPECT_EQ(driver.pending(), 2u) << "the handed location asked its login inside the loop";
+        auto *notice = m_window->findChild<QLabel *>(QStringLiteral("waitingOpenNotice"));
+        EXPECT_TRUE(notice && notice->isVisible() && notice->text().contains(QFileInfo(m_guarded).fileName()))
+            << (notice ? notice->text().toStdString() : "no notice");
+        OrvelloTest::keepScreenshot(*m_window, QStringLiteral("second_start_inside_%1").arg(loopName(loop)),
+                                    m_window->size());
+        endLoop();
+    });
+    inside.start();
+    ASSERT_NO_FATAL_FAILURE(startLoop(loop));
+    ASSERT_TRUE(ranInside) << "the gesture ran no loop";
+    ASSERT_TRUE(OrvelloTest::waitUntil(opened, 30000)) << app().getProjectPath().toStdString();
+    EXPECT_EQ(driver.pending(), 0u);
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+    EXPECT_TRUE(app().waitingFileOpens().isEmpty());
+    auto *notice = OrvelloGui::instance()->primaryWindow()->findChild<QLabel *>(QStringLiteral("waitingOpenNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_FALSE(m_prompter.hasUnscriptedPrompts()) << m_prompter.summaries().join("\n").toStdString();
+    // The location left behind is as it was on its disk.
+    QFile previous(m_previous);
+    QFile saved(m_temp.filePath(QStringLiteral("Pier.saved")));
+    ASSERT_TRUE(previous.open(QIODevice::ReadOnly) && saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(previous.readAll(), saved.readAll());
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, SecondStartInsideALoop,
+                         ::testing::Values(NestedLoop::ContextMenu, NestedLoop::ScheduleDrag, NestedLoop::PlaylistDrag,
+                                           NestedLoop::PlaylistEditorDrag, NestedLoop::ProjectTreeDrag),
+                         [](const ::testing::TestParamInfo<NestedLoop> &info) { return loopName(info.param); });

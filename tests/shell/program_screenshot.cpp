@@ -1959,6 +1959,64 @@ bool waitForFocus(const QString &window, int timeoutMs = 20000)
 // Started again without a file while another window is in front, the
 // program says on standard error that it asked the running copy, and the
 // running copy's window comes forward with the focus.
+// The running copy shows its about box, a modal window, when a later start
+// hands it another location: the location waits behind the box, the window
+// says so in its notice band, and it opens once the box is closed.
+TEST_F(Program, ASecondStartBehindAModalWindowWaitsForItToClose)
+{
+    Starts starts;
+    const QString first = starts.path(QStringLiteral("first.ovl"));
+    const QString second = starts.path(QStringLiteral("second.ovl"));
+    ASSERT_TRUE(writeLocation(first));
+    ASSERT_TRUE(writeLocation(second));
+    QProcess &running = starts.start({first});
+    const QString window = waitForWindow(QStringLiteral("^Controllers - first\\.ovl - Orvello"));
+    ASSERT_FALSE(window.isEmpty());
+    // Help, then its last item, About.
+    typeKeys(window, QStringLiteral("alt+h"));
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("Up"), QStringLiteral("Return")});
+    const QString box = waitForWindow(QStringLiteral("^About Orvello"));
+    ASSERT_FALSE(box.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+
+    QProcess &later = starts.start({second});
+    int code = -2;
+    ASSERT_TRUE(finished(later, &code));
+    EXPECT_EQ(code, 0);
+    // The notice's band, or (the fault) the other location open behind the
+    // box.
+    const QRect place = windowGeometry(window);
+    const auto noticeShown = [&] {
+        const QImage shown = grabScreen().copy(place).convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < shown.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+            for (int x = 0; x < shown.width(); ++x)
+                if ((line[x] & 0xFFFFFFu) == 0xDCEAF8u)
+                    return true;
+        }
+        return false;
+    };
+    bool shown = false;
+    for (int waited = 0; waited < 20000 && !shown; waited += 100) {
+        shown = noticeShown() || !windows(QStringLiteral("^Controllers - second\\.ovl - Orvello")).isEmpty();
+        if (!shown)
+            QTest::qWait(100);
+    }
+    saveScreen(grabScreen(), QStringLiteral("orvello_second_start_behind_a_modal_window"));
+    EXPECT_TRUE(windows(QStringLiteral("^Controllers - second\\.ovl - Orvello")).isEmpty())
+        << "the other location opened behind the box";
+    EXPECT_FALSE(windows(QStringLiteral("^Controllers - first\\.ovl - Orvello")).isEmpty());
+    EXPECT_FALSE(windows(QStringLiteral("^About Orvello")).isEmpty()) << "the box went";
+    EXPECT_TRUE(shown) << "the window never said that a location waits";
+
+    typeKeys(box, QStringLiteral("Escape"));
+    const QString opened = waitForWindow(QStringLiteral("^Controllers - second\\.ovl - Orvello"));
+    ASSERT_FALSE(opened.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    typeKeys(opened, QStringLiteral("ctrl+q"));
+    ASSERT_TRUE(finished(running, &code));
+    EXPECT_EQ(code, 0);
+}
+
 TEST_F(Program, ASecondStartWithoutAFileBringsTheRunningWindowForward)
 {
     Starts starts;

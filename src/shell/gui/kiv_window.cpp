@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 
@@ -38,10 +39,31 @@ KivWindow::KivWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     m_statusMessage->setTextFormat(Qt::PlainText);
     m_statusMessage->setMargin(6);
     m_statusMessage->hide();
-    if (TalvikApp *app = TalvikApp::instance())
+    m_waitingOpenNotice = new QLabel(this);
+    m_waitingOpenNotice->setObjectName(QStringLiteral("waitingOpenNotice"));
+    m_waitingOpenNotice->setWordWrap(true);
+    m_waitingOpenNotice->setTextFormat(Qt::PlainText);
+    m_waitingOpenNotice->setMargin(6);
+    m_waitingOpenNotice->setAutoFillBackground(true);
+    QPalette waitingPalette = m_waitingOpenNotice->palette();
+    waitingPalette.setColor(QPalette::Window, QColor(0xdc, 0xea, 0xf8));
+    waitingPalette.setColor(QPalette::WindowText, QColor(0x10, 0x28, 0x44));
+    m_waitingOpenNotice->setPalette(waitingPalette);
+    m_waitingOpenNotice->hide();
+    if (TalvikApp *app = TalvikApp::instance()) {
         for (TalvikApp::Action action :
              {TalvikApp::SaveAction, TalvikApp::SaveAsAction, TalvikApp::CloseAction, TalvikApp::ExitAction})
             addAction(app->action(action));
+        connect(app, &TalvikApp::waitingFileOpensChanged, this, &KivWindow::showWaitingOpens);
+        showWaitingOpens(app->waitingFileOpens());
+    }
+}
+
+void KivWindow::showWaitingOpens(const QStringList &paths)
+{
+    m_waitingOpens = paths;
+    retranslateNotice();
+    m_waitingOpenNotice->setVisible(!paths.isEmpty());
 }
 
 void KivWindow::setAutoSaveFailure(const QString &failure)
@@ -59,6 +81,20 @@ void KivWindow::setStatusMessage(const QString &message)
 
 void KivWindow::retranslateNotice()
 {
+    QStringList names;
+    for (const QString &path : std::as_const(m_waitingOpens))
+        names.append(QFileInfo(path).fileName());
+    if (names.isEmpty())
+        m_waitingOpenNotice->clear();
+    else if (names.size() == 1)
+        //: %1 is the file name of the location another start of the program handed over.
+        m_waitingOpenNotice->setText(
+            tr("%1 waits to open: it opens once the dialog, menu or drag in use has ended.").arg(names.front()));
+    else
+        //: %1 is the file names of the locations, separated by commas.
+        m_waitingOpenNotice->setText(
+            tr("%1 wait to open: they open once the dialog, menu or drag in use has ended, one after the other.")
+                .arg(names.join(QStringLiteral(", "))));
     if (m_autoSaveFailure.isEmpty()) {
         m_autoSaveNotice->clear();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QToolBar>
 #include <QWidget>
 
@@ -31,18 +32,25 @@ public:
     // step; empty takes it away.
     QLabel *statusMessage() const { return m_statusMessage; }
     void setStatusMessage(const QString &message);
+    // The notice of the locations that wait to open (handed over by another
+    // start while a dialog, menu or drag runs), above the page; hidden while
+    // none waits. It follows the application's list itself.
+    QLabel *waitingOpenNotice() const { return m_waitingOpenNotice; }
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
     void retranslateNotice();
+    void showWaitingOpens(const QStringList &paths);
 
     ProgressOverlayWidget *m_progressOverlay = nullptr;
     QWidget *m_dialogOverlay = nullptr;
     QLabel *m_autoSaveNotice = nullptr;
     QLabel *m_statusMessage = nullptr;
     QString m_autoSaveFailure;
+    QLabel *m_waitingOpenNotice = nullptr;
+    QStringList m_waitingOpens;
 };
 
 // The toolbar of every main window; it lays itself out again at once when its

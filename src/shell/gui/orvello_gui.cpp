@@ -897,6 +897,7 @@ KivWindow *OrvelloGui::createWindow(int kind, QWidget *reference)
     column->addLayout(toolbarRow, 0);
     column->addWidget(window->autoSaveNotice(), 0);
     column->addWidget(window->statusMessage(), 0);
+    column->addWidget(window->waitingOpenNotice(), 0);
     column->addWidget(hostWidget, 1);
     window->setAutoSaveFailure(m_autoSaveFailure);
     column->addStrut(860);

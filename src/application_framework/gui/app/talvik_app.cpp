@@ -24,6 +24,7 @@
 #include "talvik_core/core/prompt.h"
 #include "talvik_widgets/utilities/widget_utilities.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -36,6 +37,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -1150,57 +1152,81 @@ void TalvikApp::applicationLaunched(ProgressHandler &progress)
     m_launched = true;
 }
 
-// Tells the application when a modal window goes, so that a path waiting
-// for it can open.
-class TalvikApp::ModalEndWatch : public QObject
+// How deep the thread is in event deliveries: 0 between two events of the
+// loop that runs outermost (the application's own), 1 in an event that loop
+// delivers, more in an event that a loop nested in a handler delivers.
+static thread_local int t_deliveryDepth = 0;
+
+bool TalvikApp::notify(QObject *receiver, QEvent *event)
 {
-public:
-    explicit ModalEndWatch(TalvikApp &app) : QObject(&app), m_app(app) { app.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    struct Delivery
     {
-        if (event->type() == QEvent::Hide && watched->isWidgetType()) {
-            const auto *widget = static_cast<QWidget *>(watched);
-            if (widget->isWindow() && widget->isModal())
-                m_app.scheduleWaitingOpens();
-        }
-        return false;
-    }
+        Delivery() { ++t_deliveryDepth; }
+        ~Delivery() { --t_deliveryDepth; }
+        Delivery(const Delivery &) = delete;
+        Delivery &operator=(const Delivery &) = delete;
+    } delivery;
+    return QApplication::notify(receiver, event);
+}
 
-private:
-    TalvikApp &m_app;
-};
+bool TalvikApp::insideNestedLoop() const
+{
+    return t_deliveryDepth > 1;
+}
 
 void TalvikApp::holdDocumentActions(bool held)
 {
     m_actionsHeld = held;
-    if (!held)
-        scheduleWaitingOpens();
 }
 
+// The one rule of a file handed in from outside (another start of the
+// program, the system's open request): it opens only in an event that the
+// application's own loop delivers. Never inside a loop nested in the
+// handling of another event (a modal window, a menu, a drag, the wait for a
+// controller's login, a pass that lets a progress overlay's Cancel through),
+// never under a running document action, never while a modal window stands:
+// whatever runs there holds objects and copies of the open location (a
+// dialog's half-typed account, the event a schedule drag carries to its
+// drop) that another location would leave pointing at nothing or at the
+// wrong database. The path waits, the windows say so, and it opens once
+// the loop, the action and the window are gone; waiting loses nothing.
 bool TalvikApp::mayOpenHandedFiles() const
 {
-    return m_launched && !isBusy() && !m_actionsHeld && !QApplication::activeModalWidget();
+    return m_launched && !isBusy() && !m_actionsHeld && !insideNestedLoop() && !QApplication::activeModalWidget();
 }
 
 void TalvikApp::waitToOpen(const QString &path)
 {
     if (!m_waitingOpens.contains(path)) {
         m_waitingOpens.append(path);
-        logLine(LogLevel::Info, "%s opens once the open dialogs are closed and the running action has ended",
+        logLine(LogLevel::Info,
+                "%s waits to open until the dialogs, menus, drags and running action in its way have ended",
                 qUtf8Printable(path));
+        emit waitingFileOpensChanged(m_waitingOpens);
     }
-    if (!m_modalEndWatch)
-        m_modalEndWatch = new ModalEndWatch(*this);
+    if (m_idleWatch[0])
+        return;
+    // Every loop, nested or not, passes through the dispatcher; only the
+    // application's own is outside any delivery there.
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread());
+    if (!dispatcher)
+        return;
+    m_idleWatch[0] = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TalvikApp::onOwnLoopIdle);
+    m_idleWatch[1] = connect(dispatcher, &QAbstractEventDispatcher::awake, this, &TalvikApp::onOwnLoopIdle);
 }
 
-void TalvikApp::scheduleWaitingOpens()
+void TalvikApp::onOwnLoopIdle()
 {
-    // After the loop that is ending has returned, not inside it.
-    if (!m_waitingOpens.isEmpty())
-        QMetaObject::invokeMethod(
-            this, [this] { takeWaitingOpen(); }, Qt::QueuedConnection);
+    if (t_deliveryDepth != 0 || m_waitingOpenPosted || m_waitingOpens.isEmpty())
+        return;
+    m_waitingOpenPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_waitingOpenPosted = false;
+            takeWaitingOpen();
+        },
+        Qt::QueuedConnection);
 }
 
 void TalvikApp::takeWaitingOpen()
@@ -1209,11 +1235,11 @@ void TalvikApp::takeWaitingOpen()
         return;
     const QString path = m_waitingOpens.takeFirst();
     if (m_waitingOpens.isEmpty()) {
-        delete m_modalEndWatch;
-        m_modalEndWatch = nullptr;
+        for (QMetaObject::Connection &watch : m_idleWatch)
+            disconnect(std::exchange(watch, {}));
     }
+    emit waitingFileOpensChanged(m_waitingOpens);
     requestFileOpen(path);
-    scheduleWaitingOpens();
 }
 
 void TalvikApp::requestFileOpen(const QString &path)
@@ -1261,13 +1287,7 @@ bool TalvikApp::event(QEvent *event)
     }
     if (event->type() == FileOpenedEvent::eventType()) {
         const QString path = static_cast<FileOpenedEvent *>(event)->path();
-        // Its turn comes after the running action.
-        if (m_actionsHeld) {
-            QCoreApplication::postEvent(this, new FileOpenedEvent(path));
-            return true;
-        }
-        // Not inside another window's modal loop or a running open.
-        if (!path.isEmpty() && (isBusy() || QApplication::activeModalWidget())) {
+        if (!path.isEmpty() && !mayOpenHandedFiles()) {
             waitToOpen(path);
             return true;
         }

@@ -238,15 +238,20 @@ public:
 
     // A path handed over by another start of the program, or by the system:
     // before launch it waits for the launch step; afterwards it is opened
-    // like a recent file, unless the application takes it itself. A location
-    // never opens inside another window's modal loop, nor inside a running
-    // document action: the path waits until the last modal window has closed
-    // and the action has ended. Ending the dialog instead would throw away
-    // what the user left in it (a half-typed account, a playlist's unsaved
-    // steps, a sync under way); waiting loses nothing.
+    // like a recent file, unless the application takes it itself. When it
+    // may open is decided in one place, mayOpenHandedFiles(): until then it
+    // waits, and the windows say so.
     void requestFileOpen(const QString &path);
     // The paths still waiting, first to open first.
     const QStringList &waitingFileOpens() const { return m_waitingOpens; }
+    // True while the event being handled was delivered by a loop that runs
+    // inside the handling of another event: a modal window's, a menu's, a
+    // drag's, a wait for a controller's answer, a pass that lets input
+    // through to a progress overlay.
+    bool insideNestedLoop() const;
+    // Counts how deep the GUI thread is in event deliveries, which tells
+    // the application's own loop from the loops nested in it.
+    bool notify(QObject *receiver, QEvent *event) override;
     // Files that later starts of the program hand over arrive as file-open
     // requests; a later start without a file, or with the file of the open
     // location, brings the windows forward.
@@ -322,6 +327,8 @@ signals:
     void projectVersionChanged(const SoftwareVersion &version);
     void projectModifiedChanged(bool modified);
     void saveOperationCompleted();
+    // The paths waiting to open changed: one more waits, or one opened.
+    void waitingFileOpensChanged(const QStringList &paths);
 
 protected:
     bool event(QEvent *event) override;
@@ -341,12 +348,13 @@ protected:
 
 private:
     class BusyScope;
-    class ModalEndWatch;
     bool mayOpenHandedFiles() const;
     void waitToOpen(const QString &path);
     // Opens the first waiting path when nothing stands in its way.
     void takeWaitingOpen();
-    void scheduleWaitingOpens();
+    // Between two events of the application's own loop, with paths
+    // waiting: the first one's turn, in an event of that loop.
+    void onOwnLoopIdle();
     // Tells the application when the last run lets go of it.
     class BusyGuard : public ScopeLockable
     {
@@ -354,11 +362,7 @@ private:
         explicit BusyGuard(TalvikApp &app) : m_app(app) {}
 
     protected:
-        void released() override
-        {
-            m_app.documentActionEnded();
-            m_app.scheduleWaitingOpens();
-        }
+        void released() override { m_app.documentActionEnded(); }
 
     private:
         TalvikApp &m_app;
@@ -387,6 +391,8 @@ private:
     bool m_actionsHeld = false;
     bool m_launched = false;
     QStringList m_waitingOpens;
-    QObject *m_modalEndWatch = nullptr;
+    // The event dispatcher's wake and sleep, watched while paths wait.
+    QMetaObject::Connection m_idleWatch[2];
+    bool m_waitingOpenPosted = false;
     QAction *m_actions[ActionCount] = {};
 };
