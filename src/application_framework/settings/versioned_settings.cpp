@@ -3,10 +3,17 @@
 #include "talvik_core/core/log.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <map>
 #include <mutex>
 #include <set>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -27,6 +34,125 @@ std::mutex &liveStoresMutex()
 {
     static auto *mutex = new std::mutex;
     return *mutex;
+}
+
+// Qt's settings ask for their own write with an update request to
+// themselves, which the event loop delivers on their thread.
+class WriteHold : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::UpdateRequest; }
+};
+
+// Writes the settings files handed to it from a thread of its own, each at
+// most once a second. It writes through a QSettings of its own on the file:
+// Qt's settings objects on one file share its unwritten changes (under the
+// file's own lock), so its write takes what the stores changed, and the
+// stores go on reading and changing them meanwhile.
+class SettingsWriter
+{
+public:
+    static SettingsWriter &instance()
+    {
+        static auto *writer = new SettingsWriter;
+        return *writer;
+    }
+
+    void hand(const QString &fileName, QSettings::Format format)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_stopped)
+            return;
+        m_pending.emplace(fileName, format);
+        if (!m_thread.joinable()) {
+            try {
+                m_thread = std::thread([this] { run(); });
+                // A program that ends without the application object's end
+                // still stops the thread before the libraries go.
+                std::atexit([] { SettingsWriter::instance().stop(); });
+            } catch (const std::system_error &failure) {
+                // The changes stay with the stores, written at the end.
+                logLine(LogLevel::Warning, "The settings are written only at the end: %s", failure.what());
+                m_stopped = true;
+                return;
+            }
+        }
+        m_wake.notify_one();
+    }
+
+    void waitUntilWritten()
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [&] { return m_stopped || (m_pending.empty() && !m_writing); });
+    }
+
+    // What it had not written yet stays with the stores.
+    void stop()
+    {
+        std::thread thread;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopped = true;
+            thread = std::move(m_thread);
+        }
+        m_wake.notify_all();
+        m_idle.notify_all();
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kInterval{1000};
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stopped || !m_pending.empty(); });
+            // Changes that come within a second of the last write wait for
+            // the next one and go with it.
+            m_wake.wait_until(lock, m_lastWrite + kInterval, [&] { return m_stopped; });
+            if (m_stopped)
+                break;
+            const std::map<QString, QSettings::Format> files = std::exchange(m_pending, {});
+            m_writing = true;
+            lock.unlock();
+            for (const auto &[fileName, format] : files)
+                write(fileName, format);
+            lock.lock();
+            m_writing = false;
+            m_lastWrite = std::chrono::steady_clock::now();
+            m_idle.notify_all();
+        }
+        m_idle.notify_all();
+    }
+
+    static void write(const QString &fileName, QSettings::Format format)
+    {
+        // Opening the file writes what the stores changed (Qt replaces the
+        // file by a new one that takes its name); the sync says how it went.
+        QSettings file(fileName, format);
+        file.sync();
+        if (file.status() != QSettings::NoError)
+            logLine(LogLevel::Error, "The settings could not be written to %s", qPrintable(fileName));
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::map<QString, QSettings::Format> m_pending;
+    std::chrono::steady_clock::time_point m_lastWrite{};
+    std::thread m_thread;
+    bool m_writing = false;
+    bool m_stopped = false;
+};
+
+// At the application object's end: the writer's thread goes first, then
+// every store writes what is left, on this thread.
+void writeAtTheEnd()
+{
+    SettingsWriter::instance().stop();
+    VersionedSettings::syncAll();
 }
 
 } // namespace
@@ -68,6 +194,20 @@ void VersionedSettings::syncAll()
     }
 }
 
+void VersionedSettings::waitForWriter()
+{
+    SettingsWriter::instance().waitUntilWritten();
+}
+
+void VersionedSettings::changed()
+{
+    // Without an application object Qt never wrote on its own either: the
+    // changes wait for sync() or the store's end.
+    if (!QCoreApplication::instance())
+        return;
+    SettingsWriter::instance().hand(m_settings.fileName(), m_settings.format());
+}
+
 VersionedSettings *VersionedSettings::setInstance(VersionedSettings *store)
 {
     return replacementStore.exchange(store, std::memory_order_acq_rel);
@@ -90,13 +230,15 @@ void VersionedSettings::start(SoftwareVersion version)
         // application object writes every store out as it goes, after the
         // windows.
         static const bool routineAdded = [] {
-            qAddPostRoutine(&VersionedSettings::syncAll);
+            qAddPostRoutine(&writeAtTheEnd);
             return true;
         }();
         Q_UNUSED(routineAdded);
         const std::lock_guard lock(liveStoresMutex());
         liveStores().insert(this);
     }
+    m_writeHold = std::make_unique<WriteHold>();
+    m_settings.installEventFilter(m_writeHold.get());
     m_version = version;
     if (!m_version.isNull())
         m_versionGroup = SoftwareVersion::toString(m_version, true);
@@ -131,6 +273,7 @@ void VersionedSettings::clearWhenAsked()
     // QSettings::clear empties the whole store whatever group is open: a
     // version asking for a clean start gives up every version's settings.
     m_settings.clear();
+    changed();
     setValue(kClearSettingsOnStartup, false);
     setValue(kInheritsOlderVersions, false);
 }
@@ -160,6 +303,7 @@ QVariant VersionedSettings::value(const QString &key, const QVariant &defaultVal
             if (result.isNull())
                 return true;
             m_settings.setValue(current, result);
+            changed();
             return false;
         });
     }
@@ -169,15 +313,17 @@ QVariant VersionedSettings::value(const QString &key, const QVariant &defaultVal
 void VersionedSettings::setValue(const QString &key, const QVariant &value)
 {
     m_settings.setValue(composedKey(key), value);
+    changed();
 }
 
 void VersionedSettings::remove(const QString &key, bool allVersions)
 {
     m_settings.remove(composedKey(key));
-    if (!allVersions)
-        return;
-    for (const auto &[version, older] : m_olderVersions)
-        m_settings.remove(older.group + QLatin1Char('/') + key);
+    if (allVersions) {
+        for (const auto &[version, older] : m_olderVersions)
+            m_settings.remove(older.group + QLatin1Char('/') + key);
+    }
+    changed();
 }
 
 void VersionedSettings::removeGroup(const QString &group, bool allVersions)
@@ -185,13 +331,14 @@ void VersionedSettings::removeGroup(const QString &group, bool allVersions)
     m_settings.beginGroup(composedKey(group));
     m_settings.remove(QString());
     m_settings.endGroup();
-    if (!allVersions)
-        return;
-    for (const auto &[version, older] : m_olderVersions) {
-        m_settings.beginGroup(older.group + QLatin1Char('/') + group);
-        m_settings.remove(QString());
-        m_settings.endGroup();
+    if (allVersions) {
+        for (const auto &[version, older] : m_olderVersions) {
+            m_settings.beginGroup(older.group + QLatin1Char('/') + group);
+            m_settings.remove(QString());
+            m_settings.endGroup();
+        }
     }
+    changed();
 }
 
 QList<QVariant> VersionedSettings::listValue(const QString &key, int maximum, bool inherit)
@@ -223,6 +370,7 @@ void VersionedSettings::prependToList(const QString &key, const QVariant &value,
         list.removeLast();
     list.prepend(value);
     m_settings.setValue(current, list);
+    changed();
 }
 
 QStringList VersionedSettings::childKeys(const QString &group, ChildKeysMode mode)
@@ -249,6 +397,7 @@ QStringList VersionedSettings::childKeys(const QString &group, ChildKeysMode mod
                 continue;
             const QString key = group + QLatin1Char('/') + name;
             m_settings.setValue(composedKey(key), value);
+            changed();
             result.append(key);
             names.append(name);
         }

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 // The settings store of the application. Each software version keeps its
 // entries in a group named after the version ("2.16.4", "2.17.0.BETA3"), so
@@ -25,6 +26,14 @@
 // used as given and nothing is inherited.
 //
 // Neither the store nor Qt's settings under it report write failures.
+//
+// A change is written to the file beside the thread that made it, by the
+// settings writer's own thread, at most once a second however many changes
+// come (a crash loses at most the last second of them); Qt's own write, from
+// the event loop, is held off, since it rewrites and syncs the whole file on
+// the window's thread for each turn that changed a key. The file is always
+// replaced whole (a new file that takes its name), and the last changes are
+// written as the application object goes (syncAll).
 class VersionedSettings : public QObject
 {
 public:
@@ -53,8 +62,12 @@ public:
     // installed before (null for the process-wide one).
     static VersionedSettings *setInstance(VersionedSettings *store);
     // Writes the pending changes of every store alive to disk; the
-    // application object runs it as it is destroyed.
+    // application object runs it as it is destroyed, after the settings
+    // writer's thread has ended.
     static void syncAll();
+    // Waits until the changes made so far have been written by the
+    // settings writer (or were never handed to it).
+    static void waitForWriter();
 
     SoftwareVersion version() const { return m_version; }
     // Empty while the version is zero.
@@ -88,8 +101,7 @@ public:
     // The next start of this version begins with an empty store.
     void clearOnNextStartup();
 
-    // Writes pending changes to disk now (Qt also does so on its own, but
-    // only from the event loop).
+    // Writes pending changes to disk now, on the calling thread.
     void sync() { m_settings.sync(); }
     QString fileName() const { return m_settings.fileName(); }
 
@@ -101,6 +113,8 @@ private:
     };
 
     void start(SoftwareVersion version);
+    // Hands the file to the settings writer.
+    void changed();
     void findOlderVersions();
     void clearWhenAsked();
     QString composedKey(const QString &key) const;
@@ -109,6 +123,8 @@ private:
     void walkOlderGroups(const std::function<bool(const QString &group)> &visit) const;
 
     QSettings m_settings;
+    // Eats the settings' own write requests (see the class comment).
+    std::unique_ptr<QObject> m_writeHold;
     SoftwareVersion m_version;
     QString m_versionGroup;
     std::map<SoftwareVersion, OlderGroup, std::greater<>> m_olderVersions;
