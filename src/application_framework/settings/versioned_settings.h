@@ -113,8 +113,13 @@ private:
     };
 
     void start(SoftwareVersion version);
-    // Hands the file to the settings writer.
-    void changed();
+    // The changes of the underlying settings, each also handed to the
+    // settings writer (handToWriter, with the kind of change).
+    void put(const QString &key, const QVariant &value);
+    void drop(const QString &key);
+    void dropChildren(const QString &group);
+    enum WriterChange { kSet, kRemoveKey, kRemoveChildren };
+    void handToWriter(const QString &key, const QVariant &value, WriterChange kind);
     void findOlderVersions();
     void clearWhenAsked();
     QString composedKey(const QString &key) const;

@@ -428,7 +428,8 @@ QString provedAt(int round, int controller)
 // holds other settings of a program that has run a while; after the first
 // round has reached the file it says "first round written", and after each
 // controller "stored <round> <controller>". Its process id, its main
-// thread's, goes into the file named second, when one is.
+// thread's, goes into the file named second, when one is; then it renames
+// "OrvelloTest/end" beside that file (which is not there) before it ends.
 const OrvelloTest::ChildMode learnedSettingsBurst("learned-settings-burst", [](const QStringList &arguments) {
     QCoreApplication::setOrganizationName(QStringLiteral("OrvelloTest"));
     QCoreApplication::setApplicationName(QStringLiteral("LearningProgram"));
@@ -459,6 +460,12 @@ const OrvelloTest::ChildMode learnedSettingsBurst("learned-settings-burst", [](c
         }
     }
     VersionedSettings::waitForWriter();
+    if (arguments.size() > 1) {
+        // Marks the end of the run in a trace of its calls: what follows is
+        // the program's end, where the stores write once more themselves.
+        const QByteArray marker = QFile::encodeName(QFileInfo(arguments.at(1)).absolutePath() + "/OrvelloTest/end");
+        ::rename(marker.constData(), marker.constData());
+    }
     return 0;
 });
 
@@ -528,9 +535,10 @@ TEST(VersionedSettingsTest, AKillDuringABurstOfLearnedSettingsLeavesTheFileWhole
     }
 }
 
-// The window's thread never waits for the disk for a setting: the bursts,
-// and the writes that follow them, are written, synced and renamed into
-// place by another thread.
+// The window's thread never waits for the disk for a setting: while the
+// program runs, the bursts are written, synced and renamed into place by
+// another thread. (As the program ends, the stores write once more on the
+// thread that ends it.)
 TEST(VersionedSettingsTest, LearnedSettingsAreWrittenBesideTheThreadThatStoresThem)
 {
     OrvelloTest::TempDir config;
@@ -560,6 +568,8 @@ TEST(VersionedSettingsTest, LearnedSettingsAreWrittenBesideTheThreadThatStoresTh
         const QRegularExpressionMatch match = call.match(line);
         if (!match.hasMatch() || !line.contains(folder))
             continue;
+        if (line.contains(folder + "end"))
+            break;
         if (match.captured(1) == mainThread)
             onMain.append(line);
         else
