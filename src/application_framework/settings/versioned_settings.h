@@ -29,11 +29,15 @@
 //
 // A change is written to the file beside the thread that made it, by the
 // settings writer's own thread, at most once a second however many changes
-// come (a crash loses at most the last second of them); Qt's own write, from
-// the event loop, is held off, since it rewrites and syncs the whole file on
-// the window's thread for each turn that changed a key. The file is always
-// replaced whole (a new file that takes its name), and the last changes are
-// written as the application object goes (syncAll).
+// come (a crash loses at most the last second of them). Qt's own write, from
+// the event loop, is held off: it rewrites and syncs the whole file on the
+// window's thread for each turn that changed a key, holding the file's lock,
+// which every read and change waits for, throughout. The writer works from
+// a copy of the file's keys of its own that each change of a store updates;
+// the file is always replaced whole (a synced new file that takes its
+// name), and as the application object goes the stores write once more
+// themselves (syncAll). Changes made to the file past the stores (another
+// QSettings on it) reach it only then.
 class VersionedSettings : public QObject
 {
 public:
