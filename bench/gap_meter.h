@@ -26,10 +26,15 @@ struct Gaps
 {
     double longestMs = 0;
     double busiestMs = 0;
+    // The thread's own processor time in the longest gap: the rest of that
+    // gap it waited (for the disk, a lock or a core).
+    double longestCpuMs = 0;
 
     // Keeps the worst of both, over the iterations of a benchmark.
     void widen(const Gaps &other)
     {
+        if (other.longestMs > longestMs)
+            longestCpuMs = other.longestCpuMs;
         longestMs = std::max(longestMs, other.longestMs);
         busiestMs = std::max(busiestMs, other.busiestMs);
     }
@@ -48,6 +53,7 @@ public:
     {
         m_longest = 0;
         m_busiest = 0;
+        m_longestCpu = 0;
         m_since.start();
         m_cpuSince = threadCpuMs();
         m_timer.start();
@@ -56,9 +62,10 @@ public:
     Gaps take()
     {
         note();
-        const Gaps gaps{m_longest, m_busiest};
+        const Gaps gaps{m_longest, m_busiest, m_longestCpu};
         m_longest = 0;
         m_busiest = 0;
+        m_longestCpu = 0;
         return gaps;
     }
     Gaps stop()
@@ -72,7 +79,11 @@ private:
     void note()
     {
         const double cpu = threadCpuMs();
-        m_longest = std::max(m_longest, double(m_since.nsecsElapsed()) / 1e6);
+        const double gap = double(m_since.nsecsElapsed()) / 1e6;
+        if (gap > m_longest) {
+            m_longest = gap;
+            m_longestCpu = cpu - m_cpuSince;
+        }
         m_busiest = std::max(m_busiest, cpu - m_cpuSince);
         m_since.restart();
         m_cpuSince = cpu;
@@ -83,6 +94,7 @@ private:
     double m_cpuSince = 0;
     double m_longest = 0;
     double m_busiest = 0;
+    double m_longestCpu = 0;
 };
 
 } // namespace OrvelloBench

@@ -13,13 +13,18 @@
 // window stands still), the most processor time it spent in one such gap,
 // and the peak memory the Open adds (a fresh unpack's). BM_AutoSaveGaps measures the
 // same for the first autosave after such an open, which has to read the
-// large file for the save's manifest. Each run's gaps go to standard error,
-// and runsOver100Ms counts the runs past a frame's budget of 100 ms.
+// large file for the save's manifest. BM_AutoSaveGapsBesideAWriter measures
+// the autosaves that follow, on a quiet disk and on one that a writer beside
+// them keeps busy, beside the previous way of the save's half on the
+// window's thread (each file flushed as it was written there). Each run's
+// gaps go to standard error, and runsOver100Ms counts the runs past a
+// frame's budget of 100 ms.
 //
 // The application runs on the offscreen platform unless QT_QPA_PLATFORM says
 // otherwise, without the controller network's discovery, with settings and
 // working folders of its own in a temporary folder.
 
+#include "busy_disk.h"
 #include "gap_meter.h"
 #include "peak_memory.h"
 #include "peer_comparison.h"
@@ -38,6 +43,7 @@
 #include "shell/orvello_app.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_project.h"
+#include "talvik_core/archive/database_disk.h"
 #include "talvik_core/archive/edit_transaction.h"
 #include "talvik_core/core/prompt.h"
 
@@ -458,12 +464,88 @@ void BM_AutoSaveGaps(benchmark::State &state)
     state.counters["runsOver100Ms"] = over;
 }
 
+// The autosaves that follow, of the same open location with the large file,
+// while the disk is quiet (arg 0) or kept busy by a writer beside them on
+// the same file system (arg 1), beside the way saves went before: the half
+// on the window's thread flushed each file it wrote there. Each iteration
+// runs one autosave each way, in random order. For both: the longest gap
+// and the processor time in it (the rest is waiting), the busiest gap's
+// processor time, and the runs with a gap past 100 ms.
+void BM_AutoSaveGapsBesideAWriter(benchmark::State &state)
+{
+    closeLocation();
+    const QString copy = scratch("autosaved-busy") + QStringLiteral(".ovl");
+    QDir().mkpath(QFileInfo(copy).absolutePath());
+    if (!QFile::copy(g_largeContentLocation, copy) || !app().openProjectFile(copy))
+        fail("the location did not open");
+    settle();
+    const uint32_t id = uint32_t(app().project()->getDatabaseId());
+    int round = 0;
+    const auto autosave = [&](Archive::DatabaseDisk::RecordFileFlush flush) {
+        Archive::DatabaseDisk::setRecordFileFlush(flush);
+        changeOnePlaylist(++round);
+        OrvelloBench::GapMeter meter;
+        meter.start();
+        while (Archive::isDatabaseModified(id))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return meter.stop();
+    };
+    // The first one reads the large file for its digest.
+    autosave(Archive::DatabaseDisk::RecordFileFlush::AtSwitch);
+    std::unique_ptr<OrvelloBench::BusyDisk> busy;
+    if (state.range(0) != 0)
+        busy = std::make_unique<OrvelloBench::BusyDisk>(g_root->filePath(QStringLiteral("busy.bin")));
+
+    OrvelloBench::PeerComparison comparison(state);
+    OrvelloBench::Gaps ours;
+    OrvelloBench::Gaps peer;
+    int oursOver = 0;
+    int peerOver = 0;
+    int run = 0;
+    for (auto _ : state) {
+        OrvelloBench::Gaps oursGaps;
+        OrvelloBench::Gaps peerGaps;
+        comparison.run([&] { oursGaps = autosave(Archive::DatabaseDisk::RecordFileFlush::AtSwitch); },
+                       [&] { peerGaps = autosave(Archive::DatabaseDisk::RecordFileFlush::AsWritten); });
+        ++run;
+        std::fprintf(stderr,
+                     "autosave beside %s run %d: longest gap %.1f ms (%.1f ms of it processor time), busiest %.1f "
+                     "ms; as before: %.1f ms (%.1f ms), busiest %.1f ms\n",
+                     busy ? "a writer" : "a quiet disk", run, oursGaps.longestMs, oursGaps.longestCpuMs,
+                     oursGaps.busiestMs, peerGaps.longestMs, peerGaps.longestCpuMs, peerGaps.busiestMs);
+        oursOver += oursGaps.longestMs > 100 ? 1 : 0;
+        peerOver += peerGaps.longestMs > 100 ? 1 : 0;
+        ours.widen(oursGaps);
+        peer.widen(peerGaps);
+    }
+    Archive::DatabaseDisk::setRecordFileFlush(Archive::DatabaseDisk::RecordFileFlush::AtSwitch);
+    busy.reset();
+    comparison.report();
+    state.counters["longestGapMs"] = ours.longestMs;
+    state.counters["longestGapCpuMs"] = ours.longestCpuMs;
+    state.counters["busiestGapMs"] = ours.busiestMs;
+    state.counters["runsOver100Ms"] = oursOver;
+    state.counters["peer_longestGapMs"] = peer.longestMs;
+    state.counters["peer_longestGapCpuMs"] = peer.longestCpuMs;
+    state.counters["peer_busiestGapMs"] = peer.busiestMs;
+    state.counters["peer_runsOver100Ms"] = peerOver;
+    closeLocation();
+    QFile::remove(copy);
+}
+
 BENCHMARK(BM_New)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAs)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Close)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenGaps)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AutoSaveGaps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AutoSaveGapsBesideAWriter)
+    ->ArgName("busyDisk")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(25);
 
 // Settings, runtime and data folders of its own, as the shell's tests do.
 void useOwnFolders(QTemporaryDir &root)

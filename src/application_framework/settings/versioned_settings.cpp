@@ -3,10 +3,26 @@
 #include "talvik_core/core/log.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <set>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +43,223 @@ std::mutex &liveStoresMutex()
 {
     static auto *mutex = new std::mutex;
     return *mutex;
+}
+
+// Qt's settings ask for their own write with an update request to
+// themselves, which the event loop delivers on their thread.
+class WriteHold : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::UpdateRequest; }
+};
+
+// A change of a settings file's keys, as the writer repeats it on its copy.
+struct SettingsChange
+{
+    enum class Kind {
+        Set,
+        // The key and everything under it.
+        RemoveKey,
+        // Everything under the key (everything for an empty key).
+        RemoveChildren,
+    };
+    Kind kind = Kind::Set;
+    QString key;
+    QVariant value;
+};
+
+// Keys as Qt's settings keep them: no empty sections.
+QString normalisedKey(const QString &key)
+{
+    return key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+}
+
+using SettingsKeys = std::map<QString, QVariant>;
+
+void apply(SettingsKeys &keys, const SettingsChange &change)
+{
+    const QString key = normalisedKey(change.key);
+    if (change.kind == SettingsChange::Kind::Set) {
+        keys[key] = change.value;
+        return;
+    }
+    if (key.isEmpty()) {
+        keys.clear();
+        return;
+    }
+    if (change.kind == SettingsChange::Kind::RemoveKey)
+        keys.erase(key);
+    const QString prefix = key + QLatin1Char('/');
+    for (auto it = keys.lower_bound(prefix); it != keys.end() && it->first.startsWith(prefix);)
+        it = keys.erase(it);
+}
+
+// Writes the settings files that changed from a thread of its own, each at
+// most once a second. It keeps a copy of each file's keys, taken from the
+// store at the file's first change and brought up to date with every change
+// after it, and writes the copy whole into a file beside the settings file,
+// synced, which then takes the settings file's name. It never touches the
+// stores' own settings objects, whose file lock Qt holds through a write and
+// its sync: the stores' thread goes on reading and changing them meanwhile.
+// Those objects keep every change in memory, and write the file once more
+// themselves at the end (syncAll).
+class SettingsWriter
+{
+public:
+    static SettingsWriter &instance()
+    {
+        static auto *writer = new SettingsWriter;
+        return *writer;
+    }
+
+    // snapshot gives every key of the file as the store now holds it, the
+    // change included; it is asked for at the file's first change only.
+    void change(const QString &fileName, QSettings::Format format, const SettingsChange &change,
+                const std::function<SettingsKeys()> &snapshot)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_stopped)
+            return;
+        FileCopy &file = m_files[fileName];
+        if (!file.known) {
+            file.keys = snapshot();
+            file.format = format;
+            file.known = true;
+        } else {
+            apply(file.keys, change);
+        }
+        file.due = true;
+        ++m_due;
+        if (!m_thread.joinable()) {
+            try {
+                m_thread = std::thread([this] { run(); });
+                // A program that ends without the application object's end
+                // still stops the thread before the libraries go.
+                std::atexit([] { SettingsWriter::instance().stop(); });
+            } catch (const std::system_error &failure) {
+                // The changes stay with the stores, written at the end.
+                logLine(LogLevel::Warning, "The settings are written only at the end: %s", failure.what());
+                m_stopped = true;
+                return;
+            }
+        }
+        m_wake.notify_one();
+    }
+
+    void waitUntilWritten()
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [&] { return m_stopped || (m_due == 0 && !m_writing); });
+    }
+
+    // What it had not written yet stays with the stores.
+    void stop()
+    {
+        std::thread thread;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopped = true;
+            thread = std::move(m_thread);
+        }
+        m_wake.notify_all();
+        m_idle.notify_all();
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kInterval{1000};
+
+    struct FileCopy
+    {
+        QSettings::Format format = QSettings::NativeFormat;
+        SettingsKeys keys;
+        bool known = false;
+        bool due = false;
+    };
+
+    struct Due
+    {
+        QString fileName;
+        QSettings::Format format;
+        SettingsKeys keys;
+    };
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stopped || m_due > 0; });
+            // Changes that come within a second of the last write wait for
+            // the next one and go with it.
+            m_wake.wait_until(lock, m_lastWrite + kInterval, [&] { return m_stopped; });
+            if (m_stopped)
+                break;
+            std::vector<Due> due;
+            for (auto &[fileName, file] : m_files) {
+                if (!std::exchange(file.due, false))
+                    continue;
+                due.push_back({fileName, file.format, file.keys});
+            }
+            m_due = 0;
+            m_writing = true;
+            lock.unlock();
+            for (const Due &file : due)
+                write(file);
+            lock.lock();
+            m_writing = false;
+            m_lastWrite = std::chrono::steady_clock::now();
+            m_idle.notify_all();
+        }
+        m_idle.notify_all();
+    }
+
+    static void write(const Due &file)
+    {
+        // Qt's own writer makes the text (and replaces the file beside by a
+        // synced one); only a whole file takes the settings file's name.
+        const QString beside = file.fileName + QStringLiteral(".writing");
+        {
+            QSettings out(beside, file.format);
+            out.clear();
+            for (const auto &[key, value] : file.keys)
+                out.setValue(key, value);
+            out.sync();
+            if (out.status() != QSettings::NoError) {
+                logLine(LogLevel::Error, "The settings could not be written to %s", qPrintable(beside));
+                return;
+            }
+        }
+        if (::rename(QFile::encodeName(beside).constData(), QFile::encodeName(file.fileName).constData()) != 0) {
+            logLine(LogLevel::Error, "The settings could not be written to %s: %s", qPrintable(file.fileName),
+                    std::strerror(errno));
+            return;
+        }
+        const QByteArray folder = QFile::encodeName(QFileInfo(file.fileName).absolutePath());
+        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::map<QString, FileCopy> m_files;
+    std::size_t m_due = 0;
+    std::chrono::steady_clock::time_point m_lastWrite{};
+    std::thread m_thread;
+    bool m_writing = false;
+    bool m_stopped = false;
+};
+
+// At the application object's end: the writer's thread goes first, then
+// every store writes what is left, on this thread.
+void writeAtTheEnd()
+{
+    SettingsWriter::instance().stop();
+    VersionedSettings::syncAll();
 }
 
 } // namespace
@@ -68,6 +301,50 @@ void VersionedSettings::syncAll()
     }
 }
 
+void VersionedSettings::waitForWriter()
+{
+    SettingsWriter::instance().waitUntilWritten();
+}
+
+void VersionedSettings::put(const QString &key, const QVariant &value)
+{
+    m_settings.setValue(key, value);
+    handToWriter(key, value, kSet);
+}
+
+void VersionedSettings::drop(const QString &key)
+{
+    m_settings.remove(key);
+    handToWriter(key, QVariant(), kRemoveKey);
+}
+
+void VersionedSettings::dropChildren(const QString &group)
+{
+    m_settings.beginGroup(group);
+    m_settings.remove(QString());
+    m_settings.endGroup();
+    handToWriter(group, QVariant(), kRemoveChildren);
+}
+
+void VersionedSettings::handToWriter(const QString &key, const QVariant &value, WriterChange kind)
+{
+    // Without an application object Qt never wrote on its own either: the
+    // changes wait for sync() or the store's end.
+    if (!QCoreApplication::instance())
+        return;
+    const SettingsChange change{kind == kSet         ? SettingsChange::Kind::Set
+                                : kind == kRemoveKey ? SettingsChange::Kind::RemoveKey
+                                                     : SettingsChange::Kind::RemoveChildren,
+                                key, value};
+    SettingsWriter::instance().change(m_settings.fileName(), m_settings.format(), change, [this] {
+        SettingsKeys keys;
+        const QStringList all = m_settings.allKeys();
+        for (const QString &name : all)
+            keys.emplace(name, m_settings.value(name));
+        return keys;
+    });
+}
+
 VersionedSettings *VersionedSettings::setInstance(VersionedSettings *store)
 {
     return replacementStore.exchange(store, std::memory_order_acq_rel);
@@ -90,13 +367,15 @@ void VersionedSettings::start(SoftwareVersion version)
         // application object writes every store out as it goes, after the
         // windows.
         static const bool routineAdded = [] {
-            qAddPostRoutine(&VersionedSettings::syncAll);
+            qAddPostRoutine(&writeAtTheEnd);
             return true;
         }();
         Q_UNUSED(routineAdded);
         const std::lock_guard lock(liveStoresMutex());
         liveStores().insert(this);
     }
+    m_writeHold = std::make_unique<WriteHold>();
+    m_settings.installEventFilter(m_writeHold.get());
     m_version = version;
     if (!m_version.isNull())
         m_versionGroup = SoftwareVersion::toString(m_version, true);
@@ -131,6 +410,7 @@ void VersionedSettings::clearWhenAsked()
     // QSettings::clear empties the whole store whatever group is open: a
     // version asking for a clean start gives up every version's settings.
     m_settings.clear();
+    handToWriter(QString(), QVariant(), kRemoveChildren);
     setValue(kClearSettingsOnStartup, false);
     setValue(kInheritsOlderVersions, false);
 }
@@ -159,7 +439,7 @@ QVariant VersionedSettings::value(const QString &key, const QVariant &defaultVal
             result = m_settings.value(group + QLatin1Char('/') + key);
             if (result.isNull())
                 return true;
-            m_settings.setValue(current, result);
+            put(current, result);
             return false;
         });
     }
@@ -168,30 +448,25 @@ QVariant VersionedSettings::value(const QString &key, const QVariant &defaultVal
 
 void VersionedSettings::setValue(const QString &key, const QVariant &value)
 {
-    m_settings.setValue(composedKey(key), value);
+    put(composedKey(key), value);
 }
 
 void VersionedSettings::remove(const QString &key, bool allVersions)
 {
-    m_settings.remove(composedKey(key));
+    drop(composedKey(key));
     if (!allVersions)
         return;
     for (const auto &[version, older] : m_olderVersions)
-        m_settings.remove(older.group + QLatin1Char('/') + key);
+        drop(older.group + QLatin1Char('/') + key);
 }
 
 void VersionedSettings::removeGroup(const QString &group, bool allVersions)
 {
-    m_settings.beginGroup(composedKey(group));
-    m_settings.remove(QString());
-    m_settings.endGroup();
+    dropChildren(composedKey(group));
     if (!allVersions)
         return;
-    for (const auto &[version, older] : m_olderVersions) {
-        m_settings.beginGroup(older.group + QLatin1Char('/') + group);
-        m_settings.remove(QString());
-        m_settings.endGroup();
-    }
+    for (const auto &[version, older] : m_olderVersions)
+        dropChildren(older.group + QLatin1Char('/') + group);
 }
 
 QList<QVariant> VersionedSettings::listValue(const QString &key, int maximum, bool inherit)
@@ -222,7 +497,7 @@ void VersionedSettings::prependToList(const QString &key, const QVariant &value,
     else if (!list.isEmpty() && list.size() >= maximum)
         list.removeLast();
     list.prepend(value);
-    m_settings.setValue(current, list);
+    put(current, list);
 }
 
 QStringList VersionedSettings::childKeys(const QString &group, ChildKeysMode mode)
@@ -248,7 +523,7 @@ QStringList VersionedSettings::childKeys(const QString &group, ChildKeysMode mod
             if (value.isNull())
                 continue;
             const QString key = group + QLatin1Char('/') + name;
-            m_settings.setValue(composedKey(key), value);
+            put(composedKey(key), value);
             result.append(key);
             names.append(name);
         }

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 // The settings store of the application. Each software version keeps its
 // entries in a group named after the version ("2.16.4", "2.17.0.BETA3"), so
@@ -25,6 +26,18 @@
 // used as given and nothing is inherited.
 //
 // Neither the store nor Qt's settings under it report write failures.
+//
+// A change is written to the file beside the thread that made it, by the
+// settings writer's own thread, at most once a second however many changes
+// come (a crash loses at most the last second of them). Qt's own write, from
+// the event loop, is held off: it rewrites and syncs the whole file on the
+// window's thread for each turn that changed a key, holding the file's lock,
+// which every read and change waits for, throughout. The writer works from
+// a copy of the file's keys of its own that each change of a store updates;
+// the file is always replaced whole (a synced new file that takes its
+// name), and as the application object goes the stores write once more
+// themselves (syncAll). Changes made to the file past the stores (another
+// QSettings on it) reach it only then.
 class VersionedSettings : public QObject
 {
 public:
@@ -53,8 +66,12 @@ public:
     // installed before (null for the process-wide one).
     static VersionedSettings *setInstance(VersionedSettings *store);
     // Writes the pending changes of every store alive to disk; the
-    // application object runs it as it is destroyed.
+    // application object runs it as it is destroyed, after the settings
+    // writer's thread has ended.
     static void syncAll();
+    // Waits until the changes made so far have been written by the
+    // settings writer (or were never handed to it).
+    static void waitForWriter();
 
     SoftwareVersion version() const { return m_version; }
     // Empty while the version is zero.
@@ -88,8 +105,7 @@ public:
     // The next start of this version begins with an empty store.
     void clearOnNextStartup();
 
-    // Writes pending changes to disk now (Qt also does so on its own, but
-    // only from the event loop).
+    // Writes pending changes to disk now, on the calling thread.
     void sync() { m_settings.sync(); }
     QString fileName() const { return m_settings.fileName(); }
 
@@ -101,6 +117,13 @@ private:
     };
 
     void start(SoftwareVersion version);
+    // The changes of the underlying settings, each also handed to the
+    // settings writer (handToWriter, with the kind of change).
+    void put(const QString &key, const QVariant &value);
+    void drop(const QString &key);
+    void dropChildren(const QString &group);
+    enum WriterChange { kSet, kRemoveKey, kRemoveChildren };
+    void handToWriter(const QString &key, const QVariant &value, WriterChange kind);
     void findOlderVersions();
     void clearWhenAsked();
     QString composedKey(const QString &key) const;
@@ -109,6 +132,8 @@ private:
     void walkOlderGroups(const std::function<bool(const QString &group)> &visit) const;
 
     QSettings m_settings;
+    // Eats the settings' own write requests (see the class comment).
+    std::unique_ptr<QObject> m_writeHold;
     SoftwareVersion m_version;
     QString m_versionGroup;
     std::map<SoftwareVersion, OlderGroup, std::greater<>> m_olderVersions;

@@ -23,6 +23,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <exception>
 #include <stdexcept>
 
@@ -241,6 +242,33 @@ void writeFolder(Database &database, const QString &path, uint16_t version, cons
     }
 }
 
+namespace {
+
+std::atomic<RecordFileFlush> g_recordFileFlush{RecordFileFlush::AtSwitch};
+
+// The header file of a staged folder, written in place like the arrays'
+// files: the switch puts it on the disk with them.
+void writeStagedHeaderFile(const QString &path, const QByteArray &headerData, const QUuid &uuid, const QUuid &saveUuid)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw std::runtime_error(QCoreApplication::translate("Stream", "Unable to open file").toStdString());
+    QDataStream out(&file);
+    out << headerData << uuid << saveUuid;
+    if (out.status() != QDataStream::Ok || !file.flush() || file.error() != QFileDevice::NoError)
+        throw std::runtime_error(
+            QStringLiteral("%1 %2: %3")
+                .arg(QCoreApplication::translate("Stream", "Error writing to file"), path, file.errorString())
+                .toStdString());
+}
+
+} // namespace
+
+void setRecordFileFlush(RecordFileFlush flush)
+{
+    g_recordFileFlush = flush;
+}
+
 FolderSave::FolderSave(Database &database, const QString &path, uint16_t version, const QUuid &uuid,
                        const QUuid &saveUuid, bool writeAll)
     : m_database(database), m_path(path)
@@ -257,10 +285,20 @@ FolderSave::FolderSave(Database &database, const QString &path, uint16_t version
     // this one, never arrays of both.
     m_carryOver = existing.exists();
     m_staged = std::make_unique<StagedWrite::StagedFolder>(path);
+    // Nothing here waits for the disk: this half runs on the database's
+    // thread, a window's, and complete() flushes the whole staged folder
+    // on a thread of its own before the switch.
+    const bool flushAsWritten = g_recordFileFlush.load() == RecordFileFlush::AsWritten;
+    const auto placement =
+        flushAsWritten ? DatabaseFiles::Placement::Replace : DatabaseFiles::Placement::InStagedFolder;
     for (uint32_t arrayId : database.arrayList())
-        DatabaseFiles::writeArrayFiles(database.array(arrayId), version, m_staged->path(), writeAll, database.hooks());
-    writeHeaderFile(m_staged->path() + QLatin1Char('/') + database.headerFileName(), database.headerData(), uuid,
-                    saveUuid);
+        DatabaseFiles::writeArrayFiles(database.array(arrayId), version, m_staged->path(), writeAll, database.hooks(),
+                                       placement);
+    const QString headerPath = m_staged->path() + QLatin1Char('/') + database.headerFileName();
+    if (flushAsWritten)
+        writeHeaderFile(headerPath, database.headerData(), uuid, saveUuid);
+    else
+        writeStagedHeaderFile(headerPath, database.headerData(), uuid, saveUuid);
     // A full copy elsewhere leaves the marks for the next save in place.
     if (writeAll)
         return;
@@ -282,6 +320,9 @@ void FolderSave::complete()
         removeSaveTemporaries(m_staged->path(), {m_database.binaryExtension(), m_database.textExtension()},
                               m_database.headerFileName());
     }
+    // Data, then the manifest that names it, then the switch: the manifest
+    // of a folder vouches for files already on the disk.
+    m_staged->flushWritten();
     writeManifest(m_database, m_staged->path());
     m_staged->switchToTarget();
     // Only now are the changes on disk.

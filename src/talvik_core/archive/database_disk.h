@@ -93,10 +93,12 @@ void writeFolder(Database &database, const QString &path, uint16_t version, cons
 // writeFolder in two halves, so that the half that reads records is all
 // that holds the database's state lock. The constructor, under that lock,
 // writes the changed arrays' files (or all) and the header file into the
-// staged folder and takes the dirty marks it wrote; complete() reads no
-// record and needs no lock of the database: it carries the unchanged files
-// over from the last save as links, records the manifest (reading the
-// files it has no digest of yet) and switches the folders. A save that did
+// staged folder, without waiting for the disk, and takes the dirty marks it
+// wrote; complete() reads no record and needs no lock of the database: it
+// carries the unchanged files over from the last save as links, flushes the
+// files written, records the manifest (reading the files it has no digest
+// of yet) and switches the folders, which flushes the manifest and the
+// folders first. A save that did
 // not complete gives the marks back (giveBackDirtyMarks, under the state
 // lock), so that the next save writes them again. One save at a time: the
 // database does not begin another until this one has completed or failed.
@@ -120,6 +122,15 @@ private:
     // The marks of the records whose files were written, by array id.
     std::vector<std::pair<uint32_t, BitSet>> m_written;
 };
+// How the half of a save that holds the state lock treats the files it
+// writes into the staged folder. AtSwitch (the program's way): written
+// through to the system only, and flushed by complete() beside the
+// database's thread. AsWritten: each flushed as it is written, on the
+// database's thread, as saves did before; the benchmarks measure it beside
+// the program's way.
+enum class RecordFileFlush { AtSwitch, AsWritten };
+void setRecordFileFlush(RecordFileFlush flush);
+
 // Header data, database UUID, save UUID, as a Qt data stream.
 void writeHeaderFile(const QString &path, const QByteArray &headerData, const QUuid &uuid, const QUuid &saveUuid);
 // The database's manifest of the folder's files, when its format keeps one.

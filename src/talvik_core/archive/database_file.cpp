@@ -259,14 +259,15 @@ bool hasDirtyIn(const BitSet &marks, std::size_t first, std::size_t end)
 }
 
 void writeFile(const Array &array, const QString &path, uint16_t version, uint32_t first, uint32_t end,
-               const DatabaseHooks &hooks)
+               const DatabaseHooks &hooks, Placement placement)
 {
-    OutputFile file(path, array.isBinary(), version);
+    OutputFile file(path, array.isBinary(), version, QByteArray(), placement);
     writeSlots(array, file.stream(), first, end, hooks);
     file.commit();
 }
 
-void writeChunks(const Array &array, const QString &folder, uint16_t version, bool writeAll, const DatabaseHooks &hooks)
+void writeChunks(const Array &array, const QString &folder, uint16_t version, bool writeAll, const DatabaseHooks &hooks,
+                 Placement placement)
 {
     if (!QDir(folder).mkpath(array.name()))
         throw std::runtime_error(QCoreApplication::translate("Stream", "Unable to create folder").toStdString());
@@ -279,7 +280,7 @@ void writeChunks(const Array &array, const QString &folder, uint16_t version, bo
         if (!writeAll && !hasDirtyIn(array.dirtyMarks(), first, first + size))
             continue;
         const QString path = chunkFolder + QLatin1Char('/') + chunkFileName(uint32_t(first), size, extension);
-        writeFile(array, path, version, uint32_t(first), uint32_t(end), hooks);
+        writeFile(array, path, version, uint32_t(first), uint32_t(end), hooks, placement);
     }
 }
 
@@ -350,23 +351,31 @@ qint64 maxFileBytes(const Array &array, uint64_t slotCount)
     return std::min(kMaxStreamFileBytes, kFrameBytes + qint64(slotBound) * kMaxSlotBytes);
 }
 
-OutputFile::OutputFile(const QString &path, bool binary, uint16_t version, const QByteArray &header) : m_file(path)
+OutputFile::OutputFile(const QString &path, bool binary, uint16_t version, const QByteArray &header,
+                       Placement placement)
+    : m_replacement(path), m_staged(path)
 {
-    if (!m_file.open(QIODevice::WriteOnly))
+    m_file = placement == Placement::Replace ? static_cast<QFileDevice *>(&m_replacement) : &m_staged;
+    // A file of the staged folder is new: one already there is an error of
+    // the save's own.
+    const QIODevice::OpenMode mode =
+        placement == Placement::Replace ? QIODevice::WriteOnly : QIODevice::WriteOnly | QIODevice::NewOnly;
+    if (!m_file->open(mode))
         throw std::runtime_error(QCoreApplication::translate("Stream", "Unable to open file").toStdString());
     if (binary) {
         auto out = std::make_unique<BinaryOutStream>(version);
-        out->openDevice(&m_file, header);
+        out->openDevice(m_file, header);
         m_stream = std::move(out);
     } else {
         auto out = std::make_unique<TextOutStream>(version);
-        out->openDevice(&m_file, header);
+        out->openDevice(m_file, header);
         m_stream = std::move(out);
     }
 }
 
 // An uncommitted QSaveFile removes its temporary file and leaves the target
-// alone; the stream goes first, as it writes through the file.
+// alone; an uncommitted file of a staged folder goes with the folder. The
+// stream goes first, as it writes through the file.
 OutputFile::~OutputFile() = default;
 
 void OutputFile::commit()
@@ -375,9 +384,21 @@ void OutputFile::commit()
         binary->close();
     else if (auto *text = dynamic_cast<TextOutStream *>(m_stream.get()))
         text->close();
+    if (m_file == &m_staged) {
+        // Written through to the system; the folder's switch syncs it.
+        const bool written = m_staged.flush() && m_staged.error() == QFileDevice::NoError;
+        const QString reason = m_staged.errorString();
+        m_staged.close();
+        if (!written)
+            throw std::runtime_error(
+                QStringLiteral("%1 %2: %3")
+                    .arg(QCoreApplication::translate("Stream", "Error writing to file"), m_staged.fileName(), reason)
+                    .toStdString());
+        return;
+    }
     // QSaveFile remembers any failed write and refuses to commit after one;
     // the commit itself flushes, syncs and renames.
-    if (!m_file.commit())
+    if (!m_replacement.commit())
         throw std::runtime_error(QCoreApplication::translate("Stream", "Error writing to file").toStdString());
 }
 
@@ -472,15 +493,15 @@ void writeArray(Array &array, OutStream *stream, uint16_t version, const QString
 }
 
 void writeArrayFiles(const Array &array, uint16_t version, const QString &folder, bool writeAll,
-                     const DatabaseHooks &hooks)
+                     const DatabaseHooks &hooks, Placement placement)
 {
     if (!array.isStored() || (!writeAll && array.dirtyMarks().none()))
         return;
     if (array.chunkSize() >= 1) {
-        writeChunks(array, folder, version, writeAll, hooks);
+        writeChunks(array, folder, version, writeAll, hooks, placement);
     } else {
         const QString path = folder + QLatin1Char('/') + arrayFileName(array, array.isBinary());
-        writeFile(array, path, version, 0, array.slotCount(), hooks);
+        writeFile(array, path, version, 0, array.slotCount(), hooks, placement);
     }
 }
 

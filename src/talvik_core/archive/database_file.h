@@ -50,24 +50,42 @@ qint64 checkedFileSize(QFile &file, qint64 maxBytes);
 // The bytes a file of slotCount slots of the array may take.
 qint64 maxFileBytes(const Array &array, uint64_t slotCount);
 
-// A stream file being written. The file at the path is replaced only by
-// commit(), and only when the whole stream reached the disk; a file that is
-// dropped uncommitted (an error on the way) leaves the previous one as it was.
+// Where a stream file being written goes.
+enum class Placement {
+    // Replaces the file at the path on commit, once the whole stream is on
+    // the disk.
+    Replace,
+    // A new file inside a staged folder (StagedWrite::StagedFolder), which
+    // nobody reads before the folder's switch: it is written in place and
+    // left to the switch, which puts every file of the folder on the disk in
+    // one batch before the folder takes its name. So the thread that writes
+    // the records never waits for the disk.
+    InStagedFolder,
+};
+
+// A stream file being written. With Placement::Replace the file at the path
+// is replaced only by commit(), and only when the whole stream reached the
+// disk; a file that is dropped uncommitted (an error on the way) leaves the
+// previous one as it was.
 class OutputFile
 {
 public:
     // std::runtime_error "Unable to open file".
-    OutputFile(const QString &path, bool binary, uint16_t version, const QByteArray &header = QByteArray());
+    OutputFile(const QString &path, bool binary, uint16_t version, const QByteArray &header = QByteArray(),
+               Placement placement = Placement::Replace);
     ~OutputFile();
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
     OutStream &stream() { return *m_stream; }
-    // std::runtime_error "Error writing to file".
+    // std::runtime_error "Error writing to file"; in a staged folder the
+    // text also names the file and the system's reason.
     void commit();
 
 private:
-    QSaveFile m_file;
+    QSaveFile m_replacement;
+    QFile m_staged;
+    QFileDevice *m_file = nullptr;
     std::unique_ptr<OutStream> m_stream;
 };
 
@@ -104,9 +122,10 @@ void writeArray(Array &array, OutStream *stream, uint16_t version, const QString
                 const DatabaseHooks &hooks);
 
 // The array's files in the folder (the changed chunks only, or all with
-// writeAll), leaving the dirty marks as they are.
+// writeAll), leaving the dirty marks as they are. Placement::InStagedFolder
+// for a folder that a switch puts on the disk.
 void writeArrayFiles(const Array &array, uint16_t version, const QString &folder, bool writeAll,
-                     const DatabaseHooks &hooks);
+                     const DatabaseHooks &hooks, Placement placement = Placement::Replace);
 
 // One array element of the slots from first up to end.
 void writeSlots(const Array &array, OutStream &out, uint32_t first, uint32_t end, const DatabaseHooks &hooks);

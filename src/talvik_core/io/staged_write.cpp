@@ -179,30 +179,44 @@ void listTree(const QString &folder, QStringList &files, QStringList &folders)
 // then each is waited for, then the folders that name them are flushed,
 // deepest first; a folder's fsync commits the journal that holds the new
 // files' sizes and names and flushes the disk's cache.
-bool syncTree(const QString &folder)
+bool syncFiles(const QStringList &files, QString *failed)
 {
-    QStringList files;
-    QStringList folders;
-    listTree(folder, files, folders);
     // In batches, so that a large tree cannot run out of descriptors.
     constexpr qsizetype batchSize = 256;
     for (qsizetype first = 0; first < files.size(); first += batchSize) {
         std::vector<Descriptor> opened;
-        for (qsizetype i = first; i < std::min(files.size(), first + batchSize); ++i) {
+        const qsizetype end = std::min(files.size(), first + batchSize);
+        for (qsizetype i = first; i < end; ++i) {
             Descriptor fd(::open(encoded(files.at(i)).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-            if (!fd.isValid())
+            if (!fd.isValid()) {
+                *failed = files.at(i);
                 return false;
+            }
             Os::startWriteBack(fd.get());
             opened.push_back(std::move(fd));
         }
-        for (const Descriptor &fd : opened) {
-            if (!Os::waitForData(fd.get()))
+        for (std::size_t i = 0; i < opened.size(); ++i) {
+            if (!Os::waitForData(opened[i].get())) {
+                *failed = files.at(first + qsizetype(i));
                 return false;
+            }
         }
     }
+    return true;
+}
+
+bool syncTree(const QString &folder, QString *failed)
+{
+    QStringList files;
+    QStringList folders;
+    listTree(folder, files, folders);
+    if (!syncFiles(files, failed))
+        return false;
     for (auto it = folders.crbegin(); it != folders.crend(); ++it) {
-        if (!syncFolder(*it))
+        if (!syncFolder(*it)) {
+            *failed = *it;
             return false;
+        }
     }
     return true;
 }
@@ -353,10 +367,25 @@ void StagedFolder::linkContents()
     linkTree(from.get(), m_fd, m_target);
 }
 
+void StagedFolder::flushWritten()
+{
+    QStringList files;
+    QStringList folders;
+    listTree(m_staged, files, folders);
+    QString failed;
+    if (!syncFiles(files, &failed)) {
+        const int error = errno;
+        throwSystem(QCoreApplication::translate("StagedWrite", "Cannot flush %1").arg(failed), error);
+    }
+}
+
 void StagedFolder::switchToTarget()
 {
-    if (!syncTree(m_staged))
-        throwSystem(QCoreApplication::translate("StagedWrite", "Cannot flush %1").arg(m_staged), errno);
+    QString failed;
+    if (!syncTree(m_staged, &failed)) {
+        const int error = errno;
+        throwSystem(QCoreApplication::translate("StagedWrite", "Cannot flush %1").arg(failed), error);
+    }
     const QByteArray staged = encoded(m_staged);
     const QByteArray target = encoded(m_target);
     struct stat status

@@ -63,6 +63,10 @@ public:
     // then replaces the link, never the target's own file. Names the staged
     // folder holds already keep what was written there.
     void linkContents();
+    // Flushes the data of the files written into the staged tree so far (its
+    // own, not the links to the target's), as one batch. std::runtime_error
+    // naming the file that could not be written and why.
+    void flushWritten();
     // Flushes the files written into the staged tree (its own, not the links
     // to the target's) and then its folders, as one batch; trades names with the target
     // (or takes the name of a missing target) and removes what it replaced.

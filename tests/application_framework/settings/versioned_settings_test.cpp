@@ -11,11 +11,19 @@
 #include <QProcess>
 #include <QSettings>
 #include <QSize>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <functional>
+#include <vector>
+
+#include <unistd.h>
 
 #include <initializer_list>
 #include <utility>
@@ -391,4 +399,186 @@ TEST(VersionedSettingsTest, WhatIsStoredWhileTheProgramEndsReachesTheFile)
     QSettings written(file, QSettings::NativeFormat);
     EXPECT_EQ(written.value(QStringLiteral("2.16.4/Geometry/Main/Size")).toSize(), QSize(1100, 700));
     EXPECT_EQ(written.value(QStringLiteral("2.16.4/Preference/Network/WebServerPort")).toInt(), 20090);
+}
+
+namespace {
+
+constexpr int kBurstControllers = 200;
+
+// The settings folder of a child: its XDG_CONFIG_HOME.
+QStringList configEnvironment(const QString &folder)
+{
+    return {QStringLiteral("XDG_CONFIG_HOME=") + folder};
+}
+
+QString burstGroup(int controller)
+{
+    return QStringLiteral("Locations/0123456789abcdef/Controllers/SN%1").arg(controller, 4, 10, QLatin1Char('0'));
+}
+
+QString provedAt(int round, int controller)
+{
+    return QStringLiteral("10.%1.%2.%3").arg(round % 250).arg(controller / 250).arg(controller % 250);
+}
+
+// What a program learns when many controllers answer: each controller's
+// login facts, one controller an event-loop turn, as the logins' answers
+// come in. Round after round with new addresses, until it is killed or has
+// done the rounds asked (0: for ever). Before the first round the store
+// holds other settings of a program that has run a while; after the first
+// round has reached the file it says "first round written", and after each
+// controller "stored <round> <controller>". Its process id, its main
+// thread's, goes into the file named second, when one is; then it renames
+// "OrvelloTest/end" beside that file (which is not there) before it ends.
+const OrvelloTest::ChildMode learnedSettingsBurst("learned-settings-burst", [](const QStringList &arguments) {
+    QCoreApplication::setOrganizationName(QStringLiteral("OrvelloTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("LearningProgram"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.16.4"));
+    const int rounds = arguments.value(0).toInt();
+    if (arguments.size() > 1) {
+        QFile pidFile(arguments.at(1));
+        if (!pidFile.open(QIODevice::WriteOnly) || pidFile.write(QByteArray::number(qint64(::getpid()))) <= 0)
+            return 1;
+    }
+    VersionedSettings &store = VersionedSettings::instance();
+    for (int i = 0; i < 300; ++i)
+        store.setValue(QStringLiteral("Recent/Folders/%1").arg(i), QStringLiteral("/home/show/locations/%1").arg(i));
+    std::printf("file %s\n", qPrintable(store.fileName()));
+    std::fflush(stdout);
+    for (int round = 1; rounds == 0 || round <= rounds; ++round) {
+        for (int controller = 0; controller < kBurstControllers; ++controller) {
+            store.setValue(burstGroup(controller) + QStringLiteral("/AsksLogin"), true);
+            store.setValue(burstGroup(controller) + QStringLiteral("/LoginProvedAt"), provedAt(round, controller));
+            QCoreApplication::processEvents();
+            std::printf("stored %d %d\n", round, controller);
+            std::fflush(stdout);
+        }
+        if (round == 1) {
+            VersionedSettings::waitForWriter();
+            std::printf("first round written\n");
+            std::fflush(stdout);
+        }
+    }
+    VersionedSettings::waitForWriter();
+    if (arguments.size() > 1) {
+        // Marks the end of the run in a trace of its calls: what follows is
+        // the program's end, where the stores write once more themselves.
+        const QByteArray marker = QFile::encodeName(QFileInfo(arguments.at(1)).absolutePath() + "/OrvelloTest/end");
+        ::rename(marker.constData(), marker.constData());
+    }
+    return 0;
+});
+
+} // namespace
+
+// The child's output from the start, read on until it holds the text.
+bool waitForOutput(QProcess &child, QByteArray &seen, const QByteArray &text)
+{
+    while (!seen.contains(text)) {
+        if (!child.waitForReadyRead(60000))
+            return false;
+        seen += child.readAllStandardOutput();
+    }
+    return true;
+}
+
+// A crash during a burst of learned settings loses at most what had not
+// been written yet, never the file: killed at points spread over the burst,
+// the program leaves a file that reads whole, holding every controller, each
+// at the round of one moment (the controllers before some point at one
+// round, the rest at the round before).
+TEST(VersionedSettingsTest, AKillDuringABurstOfLearnedSettingsLeavesTheFileWhole)
+{
+    struct KillPoint
+    {
+        int round;
+        int controller;
+    };
+    const KillPoint points[] = {{1, 199}, {2, 0}, {2, 57}, {2, 133}, {3, 10}, {4, 199}, {6, 77}, {9, 150}};
+    for (const KillPoint &point : points) {
+        SCOPED_TRACE(QStringLiteral("killed after round %1, controller %2")
+                         .arg(point.round)
+                         .arg(point.controller)
+                         .toStdString());
+        OrvelloTest::TempDir config;
+        std::unique_ptr<QProcess> child = OrvelloTest::startChild(
+            QStringLiteral("learned-settings-burst"), {QStringLiteral("0")}, configEnvironment(config.path()));
+        QByteArray seen;
+        ASSERT_TRUE(waitForOutput(*child, seen, "first round written"));
+        ASSERT_TRUE(waitForOutput(*child, seen,
+                                  QStringLiteral("stored %1 %2\n").arg(point.round).arg(point.controller).toUtf8()));
+        ::kill(pid_t(child->processId()), SIGKILL);
+        ASSERT_TRUE(child->waitForFinished(30000));
+        ASSERT_EQ(child->exitStatus(), QProcess::CrashExit);
+
+        const QString file = config.filePath("OrvelloTest/LearningProgram.conf");
+        ASSERT_TRUE(QFileInfo(file).isFile());
+        QSettings written(file, QSettings::IniFormat);
+        ASSERT_EQ(written.status(), QSettings::NoError);
+        EXPECT_EQ(written.value(QStringLiteral("2.16.4/Recent/Folders/299")).toString(), "/home/show/locations/299");
+        std::vector<int> rounds;
+        for (int controller = 0; controller < kBurstControllers; ++controller) {
+            const QString group = QStringLiteral("2.16.4/") + burstGroup(controller);
+            ASSERT_TRUE(written.value(group + QStringLiteral("/AsksLogin")).toBool()) << controller;
+            const QString address = written.value(group + QStringLiteral("/LoginProvedAt")).toString();
+            const int round = address.section(QLatin1Char('.'), 1, 1).toInt();
+            ASSERT_EQ(address, provedAt(round, controller)) << controller;
+            rounds.push_back(round);
+        }
+        // One moment's state: the rounds fall by at most one, once.
+        const auto step = std::adjacent_find(rounds.begin(), rounds.end(), std::not_equal_to<>());
+        if (step != rounds.end()) {
+            EXPECT_EQ(*step, *(step + 1) + 1);
+            EXPECT_TRUE(std::all_of(step + 1, rounds.end(), [&](int round) { return round == *(step + 1); }));
+        }
+        EXPECT_GE(rounds.back(), 1);
+    }
+}
+
+// The window's thread never waits for the disk for a setting: while the
+// program runs, the bursts are written, synced and renamed into place by
+// another thread. (As the program ends, the stores write once more on the
+// thread that ends it.)
+TEST(VersionedSettingsTest, LearnedSettingsAreWrittenBesideTheThreadThatStoresThem)
+{
+    OrvelloTest::TempDir config;
+    const QString pidPath = config.filePath("pid");
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QString why;
+    const std::optional<QStringList> trace =
+        OrvelloTest::traceChild(QStringLiteral("learned-settings-burst"), {QStringLiteral("3"), pidPath},
+                                QStringLiteral("fsync,fdatasync,rename,renameat,renameat2"), &why);
+    if (wasSet)
+        qputenv("XDG_CONFIG_HOME", previous);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    if (!trace)
+        GTEST_SKIP() << why.toStdString();
+    QFile pidFile(pidPath);
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const QString mainThread = QString::fromLatin1(pidFile.readAll());
+    ASSERT_FALSE(mainThread.isEmpty());
+    const QString folder = QFileInfo(config.path()).canonicalFilePath() + "/OrvelloTest/";
+    const QRegularExpression call(R"(^(\d+)\s+(\w+)\()");
+    QStringList onMain;
+    int beside = 0;
+    for (const QString &line : *trace) {
+        const QRegularExpressionMatch match = call.match(line);
+        if (!match.hasMatch() || !line.contains(folder))
+            continue;
+        if (line.contains(folder + "end"))
+            break;
+        if (match.captured(1) == mainThread)
+            onMain.append(line);
+        else
+            ++beside;
+    }
+    EXPECT_TRUE(onMain.isEmpty()) << onMain.join('\n').toStdString();
+    // A data sync and a rename for each write.
+    EXPECT_GE(beside, 2) << trace->join('\n').toStdString();
+    QSettings written(config.filePath("OrvelloTest/LearningProgram.conf"), QSettings::IniFormat);
+    EXPECT_EQ(written.value(QStringLiteral("2.16.4/") + burstGroup(199) + QStringLiteral("/LoginProvedAt")).toString(),
+              provedAt(3, 199));
 }

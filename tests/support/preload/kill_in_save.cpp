@@ -3,8 +3,10 @@
 // crash or a power cut would end it there. ORVELLO_TEST_KILL_IN_SAVE names
 // the point:
 //   "flush:<n>"  at the n-th flush of anything written into the staged copy
-//                of the database (the first comes after one file is
-//                written, before the rest are)
+//                of the database: a data or folder sync, or a wait for a
+//                file's written-back data (the first comes after every file
+//                is written, before the first one's data is known to be on
+//                the disk)
 //   "switch"     just before the staged copy takes the database's name
 //   "switched"   just after it, before the copy it replaced is removed
 // Without the variable, and for every other file, the calls pass untouched.
@@ -109,6 +111,17 @@ extern "C" __attribute__((visibility("default"))) int fdatasync(int fd)
     static const auto real = nextDefinition<int (*)(int)>("fdatasync");
     beforeFlush(fd);
     return real(fd);
+}
+
+// A save waits for each file's data with a ranged write-back; only the
+// waiting form counts, not the start of the write-back.
+extern "C" __attribute__((visibility("default"))) int sync_file_range(int fd, off64_t offset, off64_t count,
+                                                                      unsigned int flags)
+{
+    static const auto real = nextDefinition<int (*)(int, off64_t, off64_t, unsigned int)>("sync_file_range");
+    if ((flags & SYNC_FILE_RANGE_WAIT_AFTER) != 0)
+        beforeFlush(fd);
+    return real(fd, offset, count, flags);
 }
 
 extern "C" __attribute__((visibility("default"))) int renameat2(int oldFolder, const char *oldPath, int newFolder,

@@ -1,13 +1,19 @@
 #include "database_disk_test_support.h"
 
+#include <orvello_test/child_process.h>
 #include <orvello_test/log_capture.h>
 #include <orvello_test/temp_dir.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <thread>
+
+#include <unistd.h>
 
 using namespace DiskTest;
 
@@ -157,6 +163,63 @@ TEST(AutoSave, CommitsOnAWorkerThreadAreSavedOnTheDatabasesThread)
     ASSERT_TRUE(waitFor([&] { return database.saves() == 2; }));
     EXPECT_EQ(database.saveThread(), std::this_thread::get_id());
     EXPECT_EQ(valueOf(Archive::getObject(kEntries, 0, database.id())), 1);
+}
+
+// A new database autosaved, then changes in every stored array autosaved
+// again (the second save carries the first one's files over); the process
+// id, which is its main thread's, goes into the file named second.
+[[maybe_unused]] const OrvelloTest::ChildMode autosaveTwice("autosave-twice", [](const QStringList &arguments) {
+    QFile pidFile(arguments.value(1));
+    if (!pidFile.open(QIODevice::WriteOnly) || pidFile.write(QByteArray::number(qint64(::getpid()))) <= 0)
+        return 1;
+    pidFile.close();
+    AutoSavedDatabase database(arguments.value(0), 10, 10000);
+    if (!waitFor([&] { return database.saves() == 1 && !database.database().isAutoSavePending(); }))
+        return 1;
+    addEntry(database.id(), kEntries, 5);
+    addEntry(database.id(), kChunked, 12, 160);
+    addEntry(database.id(), kSingles, 21, 7);
+    if (!waitFor([&] { return database.saves() == 2 && !database.database().isAutoSavePending(); }))
+        return 1;
+    return database.database().isModified() ? 1 : 0;
+});
+
+// The database's thread is a window's: no flush of an autosave may wait for
+// the disk there. Every data or folder sync of the database's files comes
+// from the thread that completes the save.
+TEST(AutoSave, NoFlushOfTheAutosaveRunsOnTheDatabasesThread)
+{
+    OrvelloTest::TempDir dir;
+    const QString path = dir.filePath("db");
+    const QString pidPath = dir.filePath("pid");
+    QString why;
+    const std::optional<QStringList> trace =
+        OrvelloTest::traceChild("autosave-twice", {path, pidPath}, "fsync,fdatasync,sync_file_range,syncfs,sync", &why);
+    if (!trace)
+        GTEST_SKIP() << why.toStdString();
+    QFile pidFile(pidPath);
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const QString mainThread = QString::fromLatin1(pidFile.readAll());
+    ASSERT_FALSE(mainThread.isEmpty());
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QRegularExpression call(R"(^(\d+)\s+(\w+)\((?:\d+<([^>]*)>)?)");
+    int beside = 0;
+    QStringList onMain;
+    for (const QString &line : *trace) {
+        const QRegularExpressionMatch match = call.match(line);
+        if (!match.hasMatch())
+            continue;
+        const QString file = match.captured(3);
+        if (!file.isEmpty() && !file.startsWith(folder + "/"))
+            continue;
+        if (match.captured(1) == mainThread)
+            onMain.append(line);
+        else
+            ++beside;
+    }
+    EXPECT_TRUE(onMain.isEmpty()) << onMain.join('\n').toStdString();
+    // The saves' files, their folders and the database's parent.
+    EXPECT_GE(beside, 8) << trace->join('\n').toStdString();
 }
 
 } // namespace
