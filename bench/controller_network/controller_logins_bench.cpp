@@ -165,41 +165,36 @@ void BM_FourHundredLogins(benchmark::State &state)
         state.SkipWithError(qPrintable(fleet.whyNot));
         return;
     }
-    NodeController controller;
-    controller.setDirectAddresses(fleet.addresses);
-    const auto logOutAll = [&] {
-        for (int number = 0; number < kControllers; ++number)
-            controller.logout(keyOf(number));
-        return OrvelloTest::waitUntil([&] { return allWaitingForALogin(controller); }, 60000);
+    // A node controller of its own for each side, in session with every
+    // controller and logged in to none, made before the timing.
+    const auto connected = [&] {
+        auto controller = std::make_unique<NodeController>();
+        controller->setDirectAddresses(fleet.addresses);
+        return controller;
     };
-    if (!OrvelloTest::waitUntil([&] { return allWaitingForALogin(controller); }, 60000)) {
-        state.SkipWithError("not every controller got a session");
-        return;
-    }
-
     OrvelloBench::PeerComparison comparison(state);
     OrvelloBench::Gaps ours;
     OrvelloBench::Gaps peer;
     bool allIn = true;
     for (auto _ : state) {
+        const std::unique_ptr<NodeController> forOurs = connected();
+        const std::unique_ptr<NodeController> forPeer = connected();
+        if (!OrvelloTest::waitUntil([&] { return allWaitingForALogin(*forOurs) && allWaitingForALogin(*forPeer); },
+                                    60000)) {
+            state.SkipWithError("not every controller got a session");
+            return;
+        }
         comparison.run(
             [&] {
-                const Outcome outcome = sideBySide(controller);
+                const Outcome outcome = sideBySide(*forOurs);
                 ours.widen(outcome.gaps);
                 allIn = allIn && outcome.authenticated == kControllers;
-                state.PauseTiming();
-                allIn = allIn && logOutAll();
-                state.ResumeTiming();
             },
             [&] {
-                const Outcome outcome = oneByOne(controller);
+                const Outcome outcome = oneByOne(*forPeer);
                 peer.widen(outcome.gaps);
                 allIn = allIn && outcome.authenticated == kControllers;
             });
-        // The peer's logout, outside both timings.
-        state.PauseTiming();
-        allIn = allIn && logOutAll();
-        state.ResumeTiming();
     }
     if (!allIn) {
         state.SkipWithError("not every login was answered and authenticated");
