@@ -677,6 +677,8 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
                                         ProgressHandler &progress)
 {
     const bool isNew = initialiser != nullptr;
+    if (!isNew)
+        openStarting();
     // An open shows its overlay, and so its Cancel, from its start: the
     // unpack alone may take seconds.
     StageScope stage(progress,
