@@ -17,6 +17,7 @@
 #include "peer_comparison.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QThread>
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <vector>
 
 using Forvane::NodeKey;
@@ -165,44 +167,58 @@ void BM_FourHundredLogins(benchmark::State &state)
         state.SkipWithError(qPrintable(fleet.whyNot));
         return;
     }
-    // A node controller of its own for each side, in session with every
-    // controller and logged in to none, made before the timing.
-    const auto connected = [&] {
-        auto controller = std::make_unique<NodeController>();
-        controller->setDirectAddresses(fleet.addresses);
-        return controller;
-    };
-    OrvelloBench::PeerComparison comparison(state);
+    // Each side logs in through a node controller of its own, made in
+    // session with every controller and logged in to none before its timing
+    // and gone after it, so that the GUI thread serves one set of sessions,
+    // as the program's does. The sides go in an order drawn at random each
+    // iteration, so that the machine's load falls on both alike.
+    std::mt19937 random(20261225);
+    std::bernoulli_distribution coin(0.5);
+    double oursMs = 0;
+    double peerMs = 0;
     OrvelloBench::Gaps ours;
     OrvelloBench::Gaps peer;
     bool allIn = true;
+    const auto side = [&](Outcome (*logIn)(NodeController &), double &wallMs, OrvelloBench::Gaps &gaps) {
+        NodeController controller;
+        controller.setDirectAddresses(fleet.addresses);
+        if (!OrvelloTest::waitUntil([&] { return allWaitingForALogin(controller); }, 60000))
+            return -1.0;
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome outcome = logIn(controller);
+        const double took = double(clock.nsecsElapsed()) / 1e6;
+        wallMs += took;
+        gaps.widen(outcome.gaps);
+        allIn = allIn && outcome.authenticated == kControllers;
+        return took;
+    };
     for (auto _ : state) {
-        const std::unique_ptr<NodeController> forOurs = connected();
-        const std::unique_ptr<NodeController> forPeer = connected();
-        if (!OrvelloTest::waitUntil([&] { return allWaitingForALogin(*forOurs) && allWaitingForALogin(*forPeer); },
-                                    60000)) {
+        double took = 0;
+        bool ready = true;
+        if (coin(random)) {
+            took = side(sideBySide, oursMs, ours);
+            ready = took >= 0 && side(oneByOne, peerMs, peer) >= 0;
+        } else {
+            ready = side(oneByOne, peerMs, peer) >= 0;
+            took = side(sideBySide, oursMs, ours);
+        }
+        if (!ready || took < 0) {
             state.SkipWithError("not every controller got a session");
             return;
         }
-        comparison.run(
-            [&] {
-                const Outcome outcome = sideBySide(*forOurs);
-                ours.widen(outcome.gaps);
-                allIn = allIn && outcome.authenticated == kControllers;
-            },
-            [&] {
-                const Outcome outcome = oneByOne(*forPeer);
-                peer.widen(outcome.gaps);
-                allIn = allIn && outcome.authenticated == kControllers;
-            });
+        state.SetIterationTime(took / 1e3);
     }
     if (!allIn) {
         state.SkipWithError("not every login was answered and authenticated");
         return;
     }
-    comparison.report();
+    const double iterations = double(state.iterations());
+    state.counters["ours_ms"] = oursMs / iterations;
+    state.counters["peer_ms"] = peerMs / iterations;
+    state.counters["ratio"] = oursMs / peerMs;
     // One login's round trip: what the peer paid per controller.
-    const double roundTripMs = state.counters["peer_ms"] / kControllers;
+    const double roundTripMs = peerMs / iterations / kControllers;
     state.counters["round_trip_ms"] = roundTripMs;
     state.counters["target_ms"] = 2 * roundTripMs + kControllers;
     state.counters["ours_longest_gap_ms"] = ours.longestMs;
