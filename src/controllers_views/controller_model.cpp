@@ -436,7 +436,9 @@ void ControllerModel::runStoredLogins()
     while (!m_pendingLogins.empty() && m_active && m_nodeController) {
         const NodeKey key = m_pendingLogins.front();
         m_pendingLogins.pop_front();
-        if (m_nodeController->isAuthenticated(key))
+        // One that logs in already (the user's login, or a stored one sent
+        // before) is left to its answer.
+        if (m_nodeController->isAuthenticated(key) || m_nodeController->isLoginUnderWay(key))
             continue;
         const auto stored = Archive::getConstObject<Kiv::PasswordStore>(Kiv::PasswordStore::objectId);
         if (!stored)
