@@ -592,12 +592,17 @@ void OrvelloApp::openStarting()
             window, [] { StartupTiming::firstPaintDone(); }, window);
 }
 
-void OrvelloApp::documentActionEnded()
+void OrvelloApp::openEnded()
 {
-    // An open that ended without a location takes its window away again.
+    // An open that ended without a location takes its window away again,
+    // before its failure is told.
     if (std::exchange(m_windowForOpen, false) && !hasOpenProject())
         if (OrvelloGui *gui = OrvelloGui::instance())
             gui->showLocation(-1);
+}
+
+void OrvelloApp::documentActionEnded()
+{
     if (std::exchange(m_launchDialogWanted, false) && !hasOpenProject())
         postEvent(this, new ShowLaunchDialogEvent, Qt::NormalEventPriority);
 }

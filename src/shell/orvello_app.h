@@ -131,6 +131,7 @@ public:
     bool takeFileOpenRequest(const QString &path) override;
     void documentActionEnded() override;
     void openStarting() override;
+    void openEnded() override;
     void locationSavedInPlace(bool automatic, const QString &failure) override;
 
 public slots:
