@@ -463,6 +463,10 @@ NodeEntry *NodeController::makeEntry(bool handshake)
                 }
             });
     connect(entry, &NodeEntry::loginResult, this, [this, entry](quint32, quint32 groups) {
+        if (m_awaitedLogins.count(entry) != 0) {
+            finishLogin(entry, true);
+            return;
+        }
         if (m_awaitedType == NetMessage::Authentication && m_waitTimer.isActive()) {
             m_waitTimer.stop();
             m_waitLoop.quit();
@@ -1597,14 +1601,22 @@ std::optional<NodeController::Credentials> NodeController::getStoredCredentials(
     return found->second;
 }
 
-int NodeController::login(const NodeKey &key, const QString &userName, const QString &password)
+bool NodeController::login(const NodeKey &key, const QString &userName, const QString &password, QObject *context,
+                           LoginDone done)
 {
-    return loginFromHash(key, userName, hashControllerPassword(password), true);
+    return loginFromHash(key, userName, hashControllerPassword(password), true, context, std::move(done));
 }
 
-int NodeController::loginWithHash(const NodeKey &key, const QString &userName, const QByteArray &passwordHash)
+bool NodeController::loginWithHash(const NodeKey &key, const QString &userName, const QByteArray &passwordHash,
+                                   QObject *context, LoginDone done)
 {
-    return loginFromHash(key, userName, passwordHash, false);
+    return loginFromHash(key, userName, passwordHash, false, context, std::move(done));
+}
+
+bool NodeController::isLoginUnderWay(const NodeKey &key) const
+{
+    const NodeEntry *entry = entryOf(key);
+    return entry && m_awaitedLogins.count(entry) != 0;
 }
 
 NodeController::LoginFacts NodeController::loginFacts(const NodeKey &key) const
@@ -1677,65 +1689,105 @@ void NodeController::setProvedAt(const NodeKey &key, const QHostAddress &address
         emit loginFactsChanged(key);
 }
 
-int NodeController::loginFromHash(const NodeKey &key, const QString &userName, const QByteArray &passwordHash,
-                                  bool typed)
+bool NodeController::loginFromHash(const NodeKey &key, const QString &userName, const QByteArray &passwordHash,
+                                   bool typed, QObject *context, LoginDone done)
 {
     NodeEntry *entry = entryOf(key);
     // Two devices answer for it: no login goes to either until the user
     // picks one.
     if (entry && entry->info.has(NodeInfo::Contested))
-        return NothingSent;
-    if (!entry || m_waitTimer.isActive())
-        return NothingSent;
+        return false;
+    // One login to a controller at a time: a second would take the first
+    // one's answer.
+    if (!entry || m_awaitedLogins.count(entry) != 0)
+        return false;
     if (!typed && !mayResendLogin(key, *entry))
-        return NothingSent;
+        return false;
     NetMessage::Buffer buffer;
     if (isReadyEntry(*entry)) {
         if (entry->groups & NetMessage::authenticatedGroup)
-            return NothingSent;
+            return false;
         const QByteArray response = makeControllerLoginResponseFromHash(passwordHash, entry->sessionKey);
         logLine(kTraceLevel, "%s doing login, groups: %x -> 0", qPrintable(nameOf(key)), entry->groups);
         entry->groups = 0;
         NetMessage::buildAuthLogin(buffer, entry->info.firmwareVersion, userName, response);
         if (!entry->sendFrame(buffer))
-            return NothingSent;
-        return loginWait(key, *entry, userName, passwordHash, false);
+            return false;
+        awaitLogin(key, *entry, userName, passwordHash, false, context, std::move(done));
+        return true;
     }
     if (entry->multicastKey == 0)
-        return NothingSent;
+        return false;
     // Made with the key every controller advertises, so anyone on the
     // network who hears it can replay it.
     const QByteArray response = makeControllerLoginResponseFromHash(passwordHash, entry->multicastKey);
     NetMessage::buildAuthLogin(buffer, entry->info.firmwareVersion, userName, response, &key);
     if (!sendDatagram(*entry, buffer, QHostAddress(kGroupAddress)))
-        return NothingSent;
-    return loginWait(key, *entry, userName, passwordHash, true);
+        return false;
+    awaitLogin(key, *entry, userName, passwordHash, true, context, std::move(done));
+    return true;
 }
 
-int NodeController::loginWait(const NodeKey &key, NodeEntry &entry, const QString &userName,
-                              const QByteArray &passwordHash, bool datagram)
+void NodeController::awaitLogin(const NodeKey &key, NodeEntry &entry, const QString &userName,
+                                const QByteArray &passwordHash, bool datagram, QObject *context, LoginDone done)
 {
-    if (m_waitTimer.isActive())
-        return NoAnswer;
-    m_awaitedType = NetMessage::Authentication;
-    m_awaitedResult = 0;
-    const QPointer<NodeEntry> guard(&entry);
-    m_waitTimer.start(kLoginWaitMs);
-    m_waitLoop.exec();
-    if (m_awaitedType != NetMessage::Authentication || !guard)
-        return NoAnswer;
-    m_awaitedType = 0;
-    const quint32 groups = entry.groups;
-    const bool ok = groups & NetMessage::authenticatedGroup;
-    logLine(kTraceLevel, "%s %s login %s, groups: %x", qPrintable(nameOf(key)), datagram ? "multicast" : "connected",
-            ok ? "ok" : "failed", groups);
-    if (ok) {
-        m_credentials[key] = {userName, passwordHash};
-        setProvedAt(key, loginAddressOf(entry));
-        emit nodeAuthenticated(key);
-        return Authenticated;
+    AwaitedLogin &login = m_awaitedLogins[&entry];
+    login.key = key;
+    login.userName = userName;
+    login.passwordHash = passwordHash;
+    login.datagram = datagram;
+    login.serial = ++m_loginSerial;
+    login.guarded = context != nullptr;
+    login.context = context;
+    login.done = std::move(done);
+    const NodeEntry *const awaited = &entry;
+    // A session that ends takes its login with it: no answer can come.
+    if (!datagram)
+        login.sessionEnded =
+            connect(&entry, &NodeEntry::sessionEnded, this, [this, awaited] { finishLogin(awaited, false); });
+    login.destroyed = connect(&entry, &QObject::destroyed, this, [this, awaited] { finishLogin(awaited, false); });
+    QTimer::singleShot(kLoginWaitMs, this, [this, awaited, serial = login.serial] {
+        const auto found = m_awaitedLogins.find(awaited);
+        if (found != m_awaitedLogins.end() && found->second.serial == serial)
+            finishLogin(awaited, false);
+    });
+}
+
+void NodeController::finishLogin(const NodeEntry *entry, bool answered)
+{
+    const auto found = m_awaitedLogins.find(entry);
+    if (found == m_awaitedLogins.end())
+        return;
+    AwaitedLogin login = std::move(found->second);
+    m_awaitedLogins.erase(found);
+    disconnect(login.sessionEnded);
+    disconnect(login.destroyed);
+    int result = NoAnswer;
+    if (answered) {
+        const quint32 groups = entry->groups;
+        const bool ok = groups & NetMessage::authenticatedGroup;
+        logLine(kTraceLevel, "%s %s login %s, groups: %x", qPrintable(nameOf(login.key)),
+                login.datagram ? "multicast" : "connected", ok ? "ok" : "failed", groups);
+        if (ok) {
+            m_credentials[login.key] = {login.userName, login.passwordHash};
+            setProvedAt(login.key, loginAddressOf(*entry));
+            emit nodeAuthenticated(login.key);
+            result = Authenticated;
+        } else {
+            result = (groups & 0xFFC00003u) ? NotAuthenticated : LoginRefused;
+        }
     }
-    return (groups & 0xFFC00003u) ? NotAuthenticated : LoginRefused;
+    if (!login.done)
+        return;
+    // The caller hears the answer from the event loop, never from inside
+    // the frame's dispatch or the entry's end.
+    QMetaObject::invokeMethod(
+        this,
+        [guarded = login.guarded, context = login.context, done = std::move(login.done), result] {
+            if (!guarded || context)
+                done(result);
+        },
+        Qt::QueuedConnection);
 }
 
 void NodeController::reauthenticate(const NodeKey &key, NodeEntry &entry)

@@ -213,14 +213,28 @@ public:
     // Authenticated, and the controller's status reports nothing amiss.
     bool isAuthenticatedAndStatusClear(const Forvane::NodeKey &key) const;
     std::optional<Credentials> getStoredCredentials(const Forvane::NodeKey &key) const;
+    // What became of a sent login: NoAnswer, LoginRefused, NotAuthenticated
+    // or Authenticated.
+    using LoginDone = std::function<void(int result)>;
     // The user's login, with the password typed: sent wherever the
-    // controller answers now, and a success proves that address.
-    int login(const Forvane::NodeKey &key, const QString &userName, const QString &password);
+    // controller answers now, and a success proves that address. Nothing
+    // waits for the answer: logins to many controllers run side by side.
+    // True when the login went; done is then called once, from the event
+    // loop, with its answer, its refusal or NoAnswer when the controller
+    // was silent for kLoginWaitMs or its session ended first (never when
+    // context, if given, is gone by then). False when nothing was sent:
+    // the controller is not in the table, cannot be reached, or a login to
+    // it waits for its answer; done is not called.
+    bool login(const Forvane::NodeKey &key, const QString &userName, const QString &password, QObject *context,
+               LoginDone done);
     // The same from the password's digest, all that a password store keeps:
     // the application's own login, sent only to the address at which the
-    // controller's login was proved (NothingSent elsewhere, where the user
+    // controller's login was proved (nothing sent elsewhere, where the user
     // logs in).
-    int loginWithHash(const Forvane::NodeKey &key, const QString &userName, const QByteArray &passwordHash);
+    bool loginWithHash(const Forvane::NodeKey &key, const QString &userName, const QByteArray &passwordHash,
+                       QObject *context, LoginDone done);
+    // Whether a login to the controller waits for its answer.
+    bool isLoginUnderWay(const Forvane::NodeKey &key) const;
     bool logout(const Forvane::NodeKey &key);
     int setCredentials(const Forvane::NodeKey &key, const QString &userName, const QString &password);
 
@@ -423,7 +437,8 @@ private:
     // stays unsent and the user logs in.
     bool mayResendLogin(const Forvane::NodeKey &key, const NodeEntry &entry) const;
     void setProvedAt(const Forvane::NodeKey &key, const QHostAddress &address);
-    int loginFromHash(const Forvane::NodeKey &key, const QString &userName, const QByteArray &passwordHash, bool typed);
+    bool loginFromHash(const Forvane::NodeKey &key, const QString &userName, const QByteArray &passwordHash, bool typed,
+                       QObject *context, LoginDone done);
 
     enum class Ageing { Kept, Changed, Lost };
     struct AgedNode
@@ -501,12 +516,33 @@ private:
     // A reply from another address names a controller whose session answers.
     void noteConflictingClaim(const Forvane::NodeKey &key, NodeEntry &entry, const NodeDiscoveryInfo &record);
     int waitFor(quint32 type, int timeoutMs);
-    int loginWait(const Forvane::NodeKey &key, NodeEntry &entry, const QString &userName,
-                  const QByteArray &passwordHash, bool datagram);
+    // A login just sent to the entry: its answer is awaited beside every
+    // other one.
+    void awaitLogin(const Forvane::NodeKey &key, NodeEntry &entry, const QString &userName,
+                    const QByteArray &passwordHash, bool datagram, QObject *context, LoginDone done);
+    // The end of the entry's awaited login, answered (the entry's groups
+    // say how) or not; done follows from the event loop.
+    void finishLogin(const NodeEntry *entry, bool answered);
     bool sendOnSession(const Forvane::NodeKey &key, const NetMessage::Buffer &message);
     bool sendDatagram(const NodeEntry &entry, const NetMessage::Buffer &message, const QHostAddress &to);
     int sendAndWait(const Forvane::NodeKey &key, const NetMessage::Buffer &message);
 
+    // The logins sent and not yet answered, one per entry at most.
+    struct AwaitedLogin
+    {
+        Forvane::NodeKey key;
+        QString userName;
+        QByteArray passwordHash;
+        bool datagram = false;
+        quint64 serial = 0;
+        bool guarded = false;
+        QPointer<QObject> context;
+        LoginDone done;
+        QMetaObject::Connection sessionEnded;
+        QMetaObject::Connection destroyed;
+    };
+    std::map<const NodeEntry *, AwaitedLogin> m_awaitedLogins;
+    quint64 m_loginSerial = 0;
     QEventLoop m_waitLoop;
     QTimer m_waitTimer;
     quint32 m_awaitedType = 0;

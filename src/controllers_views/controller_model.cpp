@@ -151,8 +151,7 @@ void ControllerModel::fillRows(const Kiv::Project &project, const std::function<
                 }
                 if (entry.state == Online) {
                     ++m_onlineCount;
-                    // A stored login waits until the rows stand: it runs a
-                    // nested event loop, in which the rows may change.
+                    // A stored login goes once the rows stand.
                     if (m_nodeController->isAuthenticated(entry.key))
                         entry.flags |= Authenticated;
                     else
@@ -379,7 +378,7 @@ void ControllerModel::queueStoredLogin(const NodeKey &key)
 {
     if (std::find(m_pendingLogins.begin(), m_pendingLogins.end(), key) == m_pendingLogins.end())
         m_pendingLogins.push_back(key);
-    if (m_loginsScheduled || m_loggingIn)
+    if (m_loginsScheduled)
         return;
     m_loginsScheduled = true;
     QTimer::singleShot(0, this, &ControllerModel::runStoredLogins);
@@ -431,15 +430,15 @@ void ControllerModel::keepLoginFacts(const NodeKey &key)
 void ControllerModel::runStoredLogins()
 {
     m_loginsScheduled = false;
-    if (m_loggingIn)
-        return;
-    // One login at a time: each waits for its answer in a nested event
-    // loop, during which rows may come and go; so each key is looked up
-    // afresh and nothing of a row is held across the wait.
+    // Every stored login goes at once and its answer comes when it comes:
+    // logging in to many controllers costs about one controller's round
+    // trip. Nothing of a row is held until then; the answer names the key.
     while (!m_pendingLogins.empty() && m_active && m_nodeController) {
         const NodeKey key = m_pendingLogins.front();
         m_pendingLogins.pop_front();
-        if (m_nodeController->isAuthenticated(key))
+        // One that logs in already (the user's login, or a stored one sent
+        // before) is left to its answer.
+        if (m_nodeController->isAuthenticated(key) || m_nodeController->isLoginUnderWay(key))
             continue;
         const auto stored = Archive::getConstObject<Kiv::PasswordStore>(Kiv::PasswordStore::objectId);
         if (!stored)
@@ -447,17 +446,18 @@ void ControllerModel::runStoredLogins()
         const Kiv::PasswordEntry credentials = stored->getCredentials(key);
         if (!Kiv::PasswordStore::canLogIn(credentials))
             continue;
-        m_loggingIn = true;
-        const QPointer<ControllerModel> self(this);
-        const int result = m_nodeController->loginWithHash(key, credentials.userName, credentials.passwordHash);
-        // The wait ran events: the location may have closed and taken the
-        // model with it.
-        if (!self)
-            return;
-        m_loggingIn = false;
-        if (result != NodeController::Authenticated)
+        const bool sent = m_nodeController->loginWithHash(
+            key, credentials.userName, credentials.passwordHash, this, [this, key](int result) {
+                --m_loginsUnderWay;
+                if (result != NodeController::Authenticated)
+                    logLine(LogLevel::Info, "Controllers: the stored login to %s failed (%d)",
+                            qPrintable(key.getSerial()), result);
+            });
+        if (sent)
+            ++m_loginsUnderWay;
+        else
             logLine(LogLevel::Info, "Controllers: the stored login to %s failed (%d)", qPrintable(key.getSerial()),
-                    result);
+                    int(NodeController::NothingSent));
     }
 }
 

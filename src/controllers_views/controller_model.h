@@ -118,8 +118,9 @@ public:
     // The address text that an Address edit stores, or nothing when the
     // text is refused; empty for an empty text.
     std::optional<QString> normalisedAddress(const QString &text) const;
-    // Whether logins with stored credentials are waiting to be tried.
-    bool hasPendingLogins() const { return !m_pendingLogins.empty() || m_loggingIn; }
+    // Whether logins with stored credentials are waiting to be tried or
+    // for their answers.
+    bool hasPendingLogins() const { return !m_pendingLogins.empty() || m_loginsUnderWay > 0; }
     // What the node controller learns of a controller's login (whether it
     // asks one, the address where one succeeded) is kept with the location's
     // per-controller preferences, keyed by the location and the serial, and
@@ -180,7 +181,8 @@ private:
     // lose it with their session.
     std::set<Forvane::NodeKey> m_feedbackOn;
     std::deque<Forvane::NodeKey> m_pendingLogins;
-    bool m_loggingIn = false;
+    // Stored logins sent and not yet answered.
+    int m_loginsUnderWay = 0;
     bool m_readOnly = false;
     bool m_loginsScheduled = false;
     bool m_active = false;

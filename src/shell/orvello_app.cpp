@@ -44,6 +44,7 @@
 #include "media_library_views/media_clip_model_kiv_project_strategy.h"
 #include "shell_views_kit/object_edit_request_event.h"
 #include "shell/gui/access_keys.h"
+#include "shell/gui/kiv_window.h"
 #include "shell/gui/on_screen_then.h"
 #include "shell/gui/orvello_gui.h"
 #include "edit_commands/object_created_event.h"
@@ -581,6 +582,34 @@ bool OrvelloApp::handleExit()
 bool OrvelloApp::handleResult(int)
 {
     return false;
+}
+
+void OrvelloApp::openStarting()
+{
+    // With no window up (the program started on a file, or handed one with
+    // nothing open), the window comes first, with the open's progress and
+    // Cancel in it; the location fills it once loaded. Where a window or the
+    // launch dialog is up, the open shows its progress there.
+    OrvelloGui *gui = OrvelloGui::instance();
+    if (!gui || m_launchDialog || hasOpenProject() || (gui->primaryWindow() && gui->primaryWindow()->isVisible()))
+        return;
+    for (QWidget *window : topLevelWidgets())
+        if (window->isVisible() && window->windowType() != Qt::ToolTip && window->windowType() != Qt::Popup)
+            return;
+    m_windowForOpen = true;
+    gui->showPrimaryWindow(true);
+    if (KivWindow *window = gui->primaryWindow())
+        new OnScreenThen(
+            window, [] { StartupTiming::firstPaintDone(); }, window);
+}
+
+void OrvelloApp::openEnded()
+{
+    // An open that ended without a location takes its window away again,
+    // before its failure is told.
+    if (std::exchange(m_windowForOpen, false) && !hasOpenProject())
+        if (OrvelloGui *gui = OrvelloGui::instance())
+            gui->showLocation(-1);
 }
 
 void OrvelloApp::documentActionEnded()

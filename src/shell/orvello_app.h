@@ -130,6 +130,8 @@ public:
     void onArchiveEdit() override;
     bool takeFileOpenRequest(const QString &path) override;
     void documentActionEnded() override;
+    void openStarting() override;
+    void openEnded() override;
     void locationSavedInPlace(bool automatic, const QString &failure) override;
 
 public slots:
@@ -207,4 +209,7 @@ private:
     // The launch dialog was asked for while an open or a New ran: it comes
     // once that run has ended without a location, never over its questions.
     bool m_launchDialogWanted = false;
+    // The primary window was shown for an open that has not ended in a
+    // location yet.
+    bool m_windowForOpen = false;
 };

@@ -485,6 +485,7 @@ bool OrvelloApp::writeProjectFiles(int mode, const QString &, ArchiveProject &pr
 
 void OrvelloApp::showProject(int32_t databaseId)
 {
+    m_windowForOpen = false;
     if (OrvelloGui *gui = OrvelloGui::instance())
         gui->showLocation(databaseId);
     if (databaseId == -1)

@@ -230,19 +230,26 @@ void NodeLoginWidget::accept()
     m_cancelled = false;
     const quint64 serial = ++m_loginSerial;
 
-    // The login waits for its answer with the event loop running: the user
-    // can cancel meanwhile, another controller can be set, and the overlay's
-    // owner can delete it.
-    const QPointer<NodeLoginWidget> self(this);
-    const int result = m_controller ? m_controller->login(key, user, password) : NodeController::NothingSent;
-    if (!self)
-        return;
+    // The answer comes from the event loop: the user can cancel meanwhile,
+    // another controller can be set, and the overlay's owner can delete it
+    // (the answer then goes nowhere).
+    const bool sent = m_controller && m_controller->login(key, user, password, this, [=, this](int result) {
+        loginAnswered(serial, key, user, password, result);
+    });
+    if (!sent)
+        loginAnswered(serial, key, user, password, NodeController::NothingSent);
+}
+
+void NodeLoginWidget::loginAnswered(quint64 serial, const Forvane::NodeKey &key, const QString &user,
+                                    const QString &password, int result)
+{
     if (m_cancelled || serial != m_loginSerial || !(m_key == key)) {
         if (m_cancelled)
             logLine(LogLevel::Info, "A login answered after it was cancelled is ignored");
         validate();
         return;
     }
+    const QPointer<NodeLoginWidget> self(this);
     if (result == NodeController::Authenticated) {
         hide();
         if (m_loginHandler)

@@ -67,6 +67,9 @@ private:
     void setTexts();
     void setNodeMessage();
     void showFailure(int result);
+    // What the login sent as the serial's came back with.
+    void loginAnswered(quint64 serial, const Forvane::NodeKey &key, const QString &user, const QString &password,
+                       int result);
     void clearFailure();
 
     QPointer<NodeController> m_controller;

@@ -8,10 +8,11 @@
 #include "controller_network/node_controller.h"
 #include "talvik_core/core/clock.h"
 
+#include "orvello_test/forged_discovery.h"
+#include "orvello_test/login_answer.h"
 #include "orvello_test/sim_controller.h"
 #include "orvello_test/sim_frames.h"
 #include "orvello_test/wait_until.h"
-#include "orvello_test/forged_discovery.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -99,7 +100,7 @@ TEST(HostileController, AnEntryThatChangesIdentityIsReplacedSafely)
         if (c.afterLogin) {
             ASSERT_TRUE(waitUntil([&] { return controller->isReady(first); }, 10000));
             controller->setSelectedNode(first);
-            ASSERT_EQ(controller->login(first, QStringLiteral("admin"), QStringLiteral("secret")),
+            ASSERT_EQ(OrvelloTest::loginAnswer(*controller, first, QStringLiteral("admin"), QStringLiteral("secret")),
                       NodeController::Authenticated);
         } else if (!controller->getAllNodeInfo().empty()) {
             // A flapping device may have named itself otherwise already.

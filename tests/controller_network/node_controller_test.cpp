@@ -13,6 +13,7 @@
 
 #include "orvello_test/forged_discovery.h"
 #include "orvello_test/log_capture.h"
+#include "orvello_test/login_answer.h"
 #include "orvello_test/netns.h"
 #include "orvello_test/serving_responder.h"
 #include "orvello_test/sim_controller.h"
@@ -313,7 +314,8 @@ TEST_F(DirectControllers, LoginResultsFollowTheGrantedGroups)
         controller.setDirectAddresses({textOf(sim)});
         ASSERT_TRUE(waitReady(key));
         const qint64 started = millisecondsSinceBoot();
-        EXPECT_EQ(controller.login(key, QStringLiteral("admin"), QStringLiteral("secret")), c.result);
+        EXPECT_EQ(OrvelloTest::loginAnswer(controller, key, QStringLiteral("admin"), QStringLiteral("secret")),
+                  c.result);
         const auto login = sim.lastOf(NetMessage::Authentication);
         ASSERT_TRUE(login);
         EXPECT_EQ(NetMessage::frameLength(*login), 73);
@@ -331,6 +333,110 @@ TEST_F(DirectControllers, LoginResultsFollowTheGrantedGroups)
             EXPECT_EQ(controller.getStoredCredentials(key)->passwordHash.size(), 32);
         }
     }
+}
+
+// Logins to many controllers go out at once and each answer is taken as it
+// comes: every controller ends with the result (and the same rows: stored
+// credentials, authenticated signals) that one login at a time gave it.
+TEST_F(DirectControllers, LoginsSideBySideEndAsOneByOneDid)
+{
+    const auto rightPassword = [](const QByteArray &frame, quint32 sessionKey) {
+        return NetMessage::readAuthResponse(frame) ==
+               makeControllerLoginResponseFromHash(hashControllerPassword(QStringLiteral("secret")), sessionKey);
+    };
+    struct Case
+    {
+        const char *what;
+        std::optional<quint32> granted;
+        bool wrongPassword;
+        bool closeOnLogin;
+        int loginDelayMs;
+        int result;
+    } const cases[] = {
+        {"answers", NetMessage::authenticatedGroup, false, false, 0, NodeController::Authenticated},
+        {"answers late", NetMessage::authenticatedGroup, false, false, 400, NodeController::Authenticated},
+        {"wrong password", NetMessage::authenticatedGroup, true, false, 0, NodeController::LoginRefused},
+        {"other groups", 1, false, false, 0, NodeController::NotAuthenticated},
+        {"no answer", std::nullopt, false, false, 0, NodeController::NoAnswer},
+        {"session ends mid-login", std::nullopt, false, true, 0, NodeController::NoAnswer},
+    };
+    constexpr int kCases = int(std::size(cases));
+    // Two like sets: the first logged in one at a time, each answer waited
+    // for before the next login, the second all at once.
+    std::vector<NodeKey> keys;
+    QSet<QString> addresses;
+    for (int set = 0; set < 2; ++set)
+        for (const Case &c : cases) {
+            SimOptions options;
+            options.grantedGroups = c.granted;
+            if (c.wrongPassword)
+                options.acceptLogin = [](const QByteArray &, quint32) { return false; };
+            else
+                options.acceptLogin = rightPassword;
+            options.closeOnLogin = c.closeOnLogin;
+            options.loginDelayMs = c.loginDelayMs;
+            SimController &sim = addSim(100 + set * 20 + int(keys.size()) % kCases, options);
+            keys.push_back(keyOf(sim.options().serial));
+            addresses.insert(textOf(sim));
+        }
+    controller.setDirectAddresses(addresses);
+    for (const NodeKey &key : keys)
+        ASSERT_TRUE(waitReady(key)) << qPrintable(key.getSerial());
+
+    std::vector<int> oneByOne;
+    for (int index = 0; index < kCases; ++index)
+        oneByOne.push_back(OrvelloTest::loginAnswer(controller, keys[std::size_t(index)], QStringLiteral("admin"),
+                                                    QStringLiteral("secret")));
+
+    std::vector<int> sideBySide(kCases, -1);
+    std::vector<NodeKey> answerOrder;
+    for (int index = 0; index < kCases; ++index) {
+        const NodeKey key = keys[std::size_t(kCases + index)];
+        ASSERT_TRUE(controller.login(key, QStringLiteral("admin"), QStringLiteral("secret"), nullptr,
+                                     [&, index, key](int result) {
+                                         sideBySide[std::size_t(index)] = result;
+                                         answerOrder.push_back(key);
+                                     }))
+            << cases[index].what;
+        // One login to a controller at a time.
+        EXPECT_TRUE(controller.isLoginUnderWay(key));
+        EXPECT_FALSE(controller.login(key, QStringLiteral("admin"), QStringLiteral("secret"), nullptr,
+                                      [](int) { ADD_FAILURE() << "a login that was not sent was answered"; }));
+    }
+    // Every controller has its login while the silent one's still waits:
+    // none waited for another's answer.
+    EXPECT_TRUE(waitUntil([&] {
+        return std::all_of(sims.begin() + kCases, sims.end(),
+                           [](const auto &sim) { return sim->countOf(NetMessage::Authentication) == 1; });
+    }));
+    EXPECT_EQ(sideBySide[4], -1);
+    ASSERT_TRUE(waitUntil([&] { return std::count(sideBySide.begin(), sideBySide.end(), -1) == 0; },
+                          4 * NodeController::kLoginWaitMs));
+
+    for (int index = 0; index < kCases; ++index) {
+        const Case &c = cases[index];
+        const NodeKey &first = keys[std::size_t(index)];
+        const NodeKey &second = keys[std::size_t(kCases + index)];
+        EXPECT_EQ(oneByOne[std::size_t(index)], c.result) << c.what;
+        EXPECT_EQ(sideBySide[std::size_t(index)], oneByOne[std::size_t(index)]) << c.what;
+        EXPECT_EQ(controller.getStoredCredentials(second).has_value(),
+                  controller.getStoredCredentials(first).has_value())
+            << c.what;
+        EXPECT_EQ(controller.isAuthenticated(second), controller.isAuthenticated(first)) << c.what;
+        EXPECT_EQ(std::count(events.authenticated.begin(), events.authenticated.end(), second),
+                  std::count(events.authenticated.begin(), events.authenticated.end(), first))
+            << c.what;
+        EXPECT_FALSE(controller.isLoginUnderWay(second)) << c.what;
+    }
+    // The answers came as they came: the prompt ones before the late one,
+    // and that one before the silent controller's wait ran out.
+    const auto position = [&](int index) {
+        return std::find(answerOrder.begin(), answerOrder.end(), keys[std::size_t(kCases + index)]) -
+               answerOrder.begin();
+    };
+    EXPECT_LT(position(0), position(1));
+    EXPECT_LT(position(2), position(1));
+    EXPECT_LT(position(1), position(4));
 }
 
 // Whether a controller asks for a login is learned from its session and
@@ -365,7 +471,7 @@ TEST_F(DirectControllers, ALoginOnceAskedIsRememberedAndAskedAgain)
     EXPECT_TRUE(controller.isLoginRequired(askingKey));
     EXPECT_FALSE(controller.isAuthenticated(askingKey));
     EXPECT_FALSE(controller.isLoginFree(askingKey));
-    EXPECT_EQ(controller.login(askingKey, QStringLiteral("admin"), QStringLiteral("pw")),
+    EXPECT_EQ(OrvelloTest::loginAnswer(controller, askingKey, QStringLiteral("admin"), QStringLiteral("pw")),
               NodeController::Authenticated);
     EXPECT_TRUE(controller.isAuthenticated(askingKey));
 }
@@ -377,7 +483,7 @@ TEST_F(DirectControllers, ReconnectReauthenticatesWithTheRememberedDigest)
     SimController &sim = addSim(80, options);
     const NodeKey key = useOnly(sim);
     ASSERT_TRUE(waitReady(key));
-    ASSERT_EQ(controller.login(key, QStringLiteral("op"), QStringLiteral("pw")), 4);
+    ASSERT_EQ(OrvelloTest::loginAnswer(controller, key, QStringLiteral("op"), QStringLiteral("pw")), 4);
     const int logins = sim.countOf(NetMessage::Authentication);
 
     ASSERT_TRUE(dropAndWaitLost(sim, key));
@@ -392,7 +498,9 @@ TEST_F(DirectControllers, ReconnectReauthenticatesWithTheRememberedDigest)
     EXPECT_TRUE(waitUntil([&] { return controller.sessionGroups(key) == 4u; }, 3000));
 
     // Authenticated already: a further login sends nothing.
-    EXPECT_EQ(controller.loginWithHash(key, QStringLiteral("op"), hashControllerPassword(QStringLiteral("pw"))), 0);
+    EXPECT_EQ(OrvelloTest::loginWithHashAnswer(controller, key, QStringLiteral("op"),
+                                               hashControllerPassword(QStringLiteral("pw"))),
+              0);
 }
 
 TEST_F(DirectControllers, LegacyFirmwareIsReauthenticatedWithoutTheName)
@@ -402,7 +510,7 @@ TEST_F(DirectControllers, LegacyFirmwareIsReauthenticatedWithoutTheName)
     SimController &sim = addSim(86, options);
     const NodeKey key = useOnly(sim);
     ASSERT_TRUE(waitReady(key));
-    ASSERT_EQ(controller.login(key, QStringLiteral("op"), QStringLiteral("pw")), 4);
+    ASSERT_EQ(OrvelloTest::loginAnswer(controller, key, QStringLiteral("op"), QStringLiteral("pw")), 4);
 
     // The controller comes back with firmware that knows only "admin": once
     // lost, it is found again and the remembered login goes in the old form.
@@ -1362,7 +1470,8 @@ TEST_P(ForgedClaims, ALiveSessionIsNotTakenAndALoginOnceAskedIsAskedAgain)
     };
     EXPECT_EQ(claimLines(), 1) << "a conflicting claim is logged at most once a minute";
     if (c.genuineAsksLogin) {
-        ASSERT_EQ(controller->login(key, QStringLiteral("admin"), QStringLiteral("pw")), NodeController::Authenticated);
+        ASSERT_EQ(OrvelloTest::loginAnswer(*controller, key, QStringLiteral("admin"), QStringLiteral("pw")),
+                  NodeController::Authenticated);
         EXPECT_TRUE(controller->isAuthenticated(key));
     }
 
@@ -1451,7 +1560,8 @@ TEST_P(Reboots, TheClaimerGetsNothingAndTheGenuineControllerIsServedOnItsReturn)
     ASSERT_TRUE(waitFound(key));
     ASSERT_TRUE(waitUntil([&] { return controller->isReady(key); }, 5000));
     if (c.asksLogin) {
-        ASSERT_EQ(controller->login(key, QStringLiteral("admin"), QStringLiteral("pw")), NodeController::Authenticated);
+        ASSERT_EQ(OrvelloTest::loginAnswer(*controller, key, QStringLiteral("admin"), QStringLiteral("pw")),
+                  NodeController::Authenticated);
     }
     ASSERT_TRUE(servedAt(genuineAddress));
 
@@ -1539,7 +1649,8 @@ TEST_F(DiscoveredControllers, TheAddressOfAProvedLoginTakesTheEntryBackFromAClai
     const auto sessionPeer = [&] { return QHostAddress(controller->sessionPeerAddress(key).toIPv4Address()); };
     ASSERT_TRUE(waitFound(key));
     ASSERT_TRUE(waitUntil([&] { return controller->isReady(key); }, 5000));
-    ASSERT_EQ(controller->login(key, QStringLiteral("admin"), QStringLiteral("pw")), NodeController::Authenticated);
+    ASSERT_EQ(OrvelloTest::loginAnswer(*controller, key, QStringLiteral("admin"), QStringLiteral("pw")),
+              NodeController::Authenticated);
 
     stopResponder();
     sim.reset();
@@ -1832,7 +1943,8 @@ TEST_F(DiscoveredControllers, AControllerAtANewAddressIsLoggedInOnlyByTheUser)
     const auto sessionPeer = [&] { return QHostAddress(controller->sessionPeerAddress(key).toIPv4Address()); };
     ASSERT_TRUE(waitFound(key));
     ASSERT_TRUE(waitUntil([&] { return controller->isReady(key); }, 5000));
-    ASSERT_EQ(controller->login(key, QStringLiteral("admin"), QStringLiteral("pw")), NodeController::Authenticated);
+    ASSERT_EQ(OrvelloTest::loginAnswer(*controller, key, QStringLiteral("admin"), QStringLiteral("pw")),
+              NodeController::Authenticated);
     EXPECT_EQ(controller->loginFacts(key), (NodeController::LoginFacts{true, oldAddress}));
     EXPECT_FALSE(factsChanged.empty());
 
@@ -1866,7 +1978,8 @@ TEST_F(DiscoveredControllers, AControllerAtANewAddressIsLoggedInOnlyByTheUser)
         << events.lost.size() << " accepted " << sim->acceptedCount();
     // The remembered login and the stored one (the application's own,
     // from the digest) stay with the old address.
-    EXPECT_EQ(controller->loginWithHash(key, QStringLiteral("admin"), hashControllerPassword(QStringLiteral("pw"))),
+    EXPECT_EQ(OrvelloTest::loginWithHashAnswer(*controller, key, QStringLiteral("admin"),
+                                               hashControllerPassword(QStringLiteral("pw"))),
               NodeController::NothingSent);
     EXPECT_EQ(sim->countOf(NetMessage::Authentication), 0) << "the login went to the new address unasked";
     EXPECT_FALSE(controller->isAuthenticated(key));
@@ -1877,7 +1990,8 @@ TEST_F(DiscoveredControllers, AControllerAtANewAddressIsLoggedInOnlyByTheUser)
     });
     EXPECT_TRUE(logged) << "the new address was not logged with the old one";
 
-    ASSERT_EQ(controller->login(key, QStringLiteral("admin"), QStringLiteral("pw")), NodeController::Authenticated);
+    ASSERT_EQ(OrvelloTest::loginAnswer(*controller, key, QStringLiteral("admin"), QStringLiteral("pw")),
+              NodeController::Authenticated);
     EXPECT_EQ(sim->countOf(NetMessage::Authentication), 1);
     EXPECT_TRUE(controller->isAuthenticated(key));
     EXPECT_EQ(sessionPeer(), newAddress);
@@ -1930,7 +2044,7 @@ TEST_F(DiscoveredControllers, DatagramLoginCarriesTheKeyAndTheName)
     const NodeKey key = keyOf(QStringLiteral("0001"));
     ASSERT_TRUE(waitFound(key));
     EXPECT_FALSE(controller->isLoginFree(key));
-    EXPECT_EQ(controller->login(key, QStringLiteral("admin"), QStringLiteral("pw")), 4);
+    EXPECT_EQ(OrvelloTest::loginAnswer(*controller, key, QStringLiteral("admin"), QStringLiteral("pw")), 4);
     ASSERT_FALSE(sim->datagrams().empty());
     const QByteArray login = sim->datagrams().back();
     EXPECT_EQ(login.size(), 91);
@@ -1961,7 +2075,7 @@ TEST_F(DiscoveredControllers, SettingsByDatagramNeedTheRememberedLogin)
     for (const QByteArray &datagram : sim->datagrams())
         EXPECT_NE(NetMessage::frameType(datagram), NetMessage::NodeSettingsByKey);
 
-    ASSERT_EQ(controller->login(key, QStringLiteral("op"), QStringLiteral("pw")), 4);
+    ASSERT_EQ(OrvelloTest::loginAnswer(*controller, key, QStringLiteral("op"), QStringLiteral("pw")), 4);
     EXPECT_EQ(controller->setSettings(key, settings), 0);
     const QByteArray sent = sim->datagrams().back();
     EXPECT_EQ(NetMessage::frameType(sent), NetMessage::NodeSettingsByKey);
@@ -1978,7 +2092,7 @@ TEST_F(DiscoveredControllers, SettingsByDatagramCarryTheLoginOnlyWhereItWasProve
 {
     ASSERT_NO_FATAL_FAILURE(startUnreachableControllerAskingLogin());
     const NodeKey key = keyOf(QStringLiteral("0001"));
-    ASSERT_EQ(controller->login(key, QStringLiteral("op"), QStringLiteral("pw")), 4);
+    ASSERT_EQ(OrvelloTest::loginAnswer(*controller, key, QStringLiteral("op"), QStringLiteral("pw")), 4);
     NetMessage::NodeSettingsRecord settings;
     settings.words = {1, 2, 3, 4};
     ASSERT_EQ(controller->setSettings(key, settings), 0);

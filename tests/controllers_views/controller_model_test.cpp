@@ -5,6 +5,7 @@
 #include "application_framework/gui/notifications/notification_controller.h"
 #include "controllers_views/controller_sync_widget.h"
 #include "orvello_test/forged_discovery.h"
+#include "orvello_test/login_answer.h"
 #include "orvello_test/netns.h"
 #include "orvello_test/settings_scope.h"
 #include "orvello_test/sim_frames.h"
@@ -334,7 +335,7 @@ TEST_F(ControllerModelTest, ALearnedLoginIsKeptForTheNextRunOfTheLocation)
     activate();
     ASSERT_TRUE(bringOnline(0, sim));
     EXPECT_TRUE(nodeController.isLoginRequired(key));
-    ASSERT_EQ(nodeController.login(key, QStringLiteral("admin"), QStringLiteral("sesame")),
+    ASSERT_EQ(OrvelloTest::loginAnswer(nodeController, key, QStringLiteral("admin"), QStringLiteral("sesame")),
               NodeController::Authenticated);
     const NodeController::LoginFacts learned{true, QHostAddress(QStringLiteral("127.0.0.81"))};
     EXPECT_EQ(nodeController.loginFacts(key), learned);
@@ -416,7 +417,7 @@ TEST_F(ControllerModelTest, AtAnotherAddressTheStoredLoginWaitsForTheUser)
     EXPECT_FALSE(nodeController.isAuthenticated(key));
     EXPECT_FALSE(model.index(row, Column::StatusColumn).data(ControllerModel::NoLoginNeededRole).toBool());
 
-    ASSERT_EQ(nodeController.login(key, QStringLiteral("admin"), QStringLiteral("sesame")),
+    ASSERT_EQ(OrvelloTest::loginAnswer(nodeController, key, QStringLiteral("admin"), QStringLiteral("sesame")),
               NodeController::Authenticated);
     EXPECT_TRUE(waitUntil(
         [&] { return model.index(row, Column::StatusColumn).data(ControllerModel::NoLoginNeededRole).toBool(); },

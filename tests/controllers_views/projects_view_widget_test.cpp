@@ -195,6 +195,14 @@ TEST_F(ProjectsViewTest, WebPageAddressFromTheControllersPorts)
     EXPECT_EQ(ProjectsViewWidget::webPageUrl(info).toString(), QStringLiteral("http://10.0.0.7:80/default/"));
 }
 
+// The login sent from the overlay has had its answer: the overlay closed or
+// gave OK back.
+bool waitAnswered(const NodeLoginWidget *login)
+{
+    return waitUntil([&] { return !login->isVisible() || login->okButton()->isEnabled(); },
+                     4 * NodeController::kLoginWaitMs);
+}
+
 TEST_F(ProjectsViewTest, ALoginRightAndWrongThroughTheLoginWidgetIsRemembered)
 {
     const QUuid project = QUuid::createUuid();
@@ -216,6 +224,7 @@ TEST_F(ProjectsViewTest, ALoginRightAndWrongThroughTheLoginWidgetIsRemembered)
     login->userEdit()->setText(QStringLiteral("admin"));
     login->passwordEdit()->setText(QStringLiteral("guess"));
     login->accept();
+    ASSERT_TRUE(waitAnswered(login));
     EXPECT_TRUE(login->isVisible());
     EXPECT_FALSE(nodeController.isAuthenticated(keyOf("0121")));
     EXPECT_FALSE(Kiv::PasswordStore::canLogIn(
@@ -223,6 +232,7 @@ TEST_F(ProjectsViewTest, ALoginRightAndWrongThroughTheLoginWidgetIsRemembered)
 
     login->passwordEdit()->setText(QStringLiteral("sesame"));
     login->accept();
+    ASSERT_TRUE(waitAnswered(login));
     EXPECT_FALSE(login->isVisible());
     ASSERT_TRUE(waitUntil(
         [&] { return model->index(row, Column::StatusColumn).data(ControllerModel::NoLoginNeededRole).toBool(); },
@@ -260,12 +270,14 @@ TEST_F(ProjectsViewTest, LoginIsOfferedWhenTheSelectedControllerAsksForIt)
     QTest::keyClicks(login->userEdit(), QStringLiteral("admin"));
     QTest::keyClicks(login->passwordEdit()->lineEdit(), QStringLiteral("guess"));
     QTest::keyClick(login->passwordEdit()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(waitAnswered(login));
     EXPECT_TRUE(login->isVisible());
     EXPECT_TRUE(login->errorLabel()->isVisible());
     EXPECT_TRUE(login->errorLabel()->text().contains(QStringLiteral("Incorrect user name or password entered")));
 
     QTest::keyClicks(login->passwordEdit()->lineEdit(), QStringLiteral("sesame"));
     QTest::keyClick(login->passwordEdit()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(waitAnswered(login));
     EXPECT_FALSE(login->isVisible());
     EXPECT_TRUE(nodeController.isAuthenticated(keyOf("0122")));
     ASSERT_TRUE(waitUntil([&] { return !page.loginAction()->isEnabled(); }, 10000))
@@ -694,6 +706,7 @@ TEST_F(ProjectsViewTest, AfterTheLoginOverlayTheFocusIsBackInTheTable)
             QTest::keyClicks(login->userEdit(), QStringLiteral("admin"));
             QTest::keyClicks(login->passwordEdit()->lineEdit(), QStringLiteral("sesame"));
             QTest::keyClick(login->passwordEdit()->lineEdit(), Qt::Key_Return);
+            ASSERT_TRUE(waitAnswered(login));
         }
         EXPECT_FALSE(login->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), table)

@@ -78,6 +78,14 @@ protected:
         QTest::qWait(10);
     }
 
+    // The login sent from the overlay has had its answer: the overlay closed
+    // or gave OK back.
+    bool waitAnswered()
+    {
+        return waitUntil([&] { return !overlay->isVisible() || overlay->okButton()->isEnabled(); },
+                         4 * NodeController::kLoginWaitMs);
+    }
+
     NodeController controller;
     std::vector<std::unique_ptr<SimController>> sims;
     QWidget host;
@@ -124,6 +132,7 @@ TEST_F(NodeLoginTest, TheUserRowFollowsTheControllersSoftware)
         if (!controller.isReady(key))
             continue;
         QTest::mouseClick(overlay->okButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitAnswered()) << version.toStdString();
         ASSERT_FALSE(logins.empty()) << version.toStdString();
         EXPECT_EQ(logins.back().user, c.userRow ? QStringLiteral("op") : QStringLiteral("admin"));
         EXPECT_EQ(logins.back().key, key);
@@ -208,6 +217,7 @@ TEST_F(NodeLoginTest, ARefusedLoginKeepsTheOverlayWithThePasswordSelected)
     overlay->userEdit()->setText(QStringLiteral("op"));
     overlay->passwordEdit()->setText(QStringLiteral("wrong"));
     QTest::mouseClick(overlay->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitAnswered());
     EXPECT_TRUE(overlay->isVisible());
     EXPECT_TRUE(overlay->okButton()->isEnabled());
     EXPECT_EQ(overlay->passwordEdit()->lineEdit()->selectedText(), QStringLiteral("wrong"));
@@ -238,6 +248,7 @@ TEST_F(NodeLoginTest, AFailedLoginSaysWhy)
         QTest::keyClicks(overlay->userEdit(), QStringLiteral("op"));
         QTest::keyClicks(overlay->passwordEdit()->lineEdit(), QStringLiteral("wrong"));
         QTest::keyClick(overlay->passwordEdit()->lineEdit(), Qt::Key_Return);
+        ASSERT_TRUE(waitAnswered()) << c.name;
         EXPECT_TRUE(overlay->isVisible()) << c.name;
         EXPECT_TRUE(overlay->errorLabel()->isVisible()) << c.name;
         EXPECT_TRUE(overlay->errorLabel()->text().contains(QString::fromUtf8(c.text)))
@@ -274,8 +285,11 @@ TEST_F(NodeLoginTest, ASuccessAfterCancelIsIgnored)
                 QTest::keyClick(overlay, Qt::Key_Escape);
         });
         QTest::mouseClick(overlay->okButton(), Qt::LeftButton);
-        // The login came back successful, after the user had given up on it.
-        EXPECT_TRUE(controller.isAuthenticated(key)) << how;
+        // The login came back successful, after the user had given up on it:
+        // the overlay, closed, only takes OK back for a later login.
+        ASSERT_TRUE(waitUntil([&] { return controller.isAuthenticated(key) && overlay->okButton()->isEnabled(); },
+                              4 * NodeController::kLoginWaitMs))
+            << how;
         EXPECT_TRUE(logins.empty()) << how;
         EXPECT_EQ(accepted.count(), 0) << how;
         EXPECT_EQ(rejected.count(), 1) << how;

@@ -105,7 +105,9 @@ TEST(ShellViewsKitScreenshot, LoginOverlayAfterAWrongPassword)
     QTest::keyClicks(overlay->userEdit(), QStringLiteral("operator"));
     QTest::keyClicks(overlay->passwordEdit()->lineEdit(), QStringLiteral("guess"));
     QTest::keyClick(overlay->passwordEdit()->lineEdit(), Qt::Key_Return);
-    ASSERT_TRUE(overlay->errorLabel()->isVisible());
+    // The refusal comes back from the event loop.
+    ASSERT_TRUE(
+        OrvelloTest::waitUntil([&] { return overlay->errorLabel()->isVisible(); }, 4 * NodeController::kLoginWaitMs));
     OrvelloTest::expectScreenshot(host, QStringLiteral("controller_login_overlay_refused"), QSize(640, 480));
 }
 

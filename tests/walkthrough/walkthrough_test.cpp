@@ -516,6 +516,8 @@ void Session::importShowAndBringControllersOnline()
         widget->passwordEdit()->lineEdit()->clear();
         QTest::keyClicks(widget->passwordEdit()->lineEdit(), QStringLiteral("guess"));
         QTest::mouseClick(widget->okButton(), Qt::LeftButton);
+        // The overlay gives OK back with the answer.
+        ASSERT_TRUE(waitFor([&] { return widget->okButton()->isEnabled(); }));
         EXPECT_TRUE(widget->isVisible()) << "a wrong password keeps the login open";
         EXPECT_FALSE(network.isAuthenticated(key));
         widget->passwordEdit()->lineEdit()->clear();
@@ -524,7 +526,7 @@ void Session::importShowAndBringControllersOnline()
             screenshot(window(), QStringLiteral("controller-login"));
         QTest::mouseClick(widget->okButton(), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return network.isAuthenticated(key); })) << serial.toStdString();
-        EXPECT_FALSE(widget->isVisible());
+        EXPECT_TRUE(waitFor([&] { return !widget->isVisible(); }));
     }
     ASSERT_TRUE(waitFor([] {
         for (int row = 0; row < controllers().rowCount(); ++row) {

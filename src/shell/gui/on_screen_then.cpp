@@ -10,7 +10,14 @@
 OnScreenThen::OnScreenThen(QWidget *watched, std::function<void()> action, QObject *parent)
     : QObject(parent), m_widget(watched), m_action(std::move(action))
 {
-    watched->installEventFilter(this);
+    // A window shown already waits for its exposure alone.
+    QWindow *window = watched->isVisible() ? watched->windowHandle() : nullptr;
+    if (!window)
+        watched->installEventFilter(this);
+    else if (window->isExposed())
+        QTimer::singleShot(0, this, std::exchange(m_action, {}));
+    else
+        window->installEventFilter(this);
 }
 
 bool OnScreenThen::eventFilter(QObject *watched, QEvent *event)

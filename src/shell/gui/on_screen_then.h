@@ -10,7 +10,9 @@ class QWidget;
 
 // Runs the action once, on the first turn of the event loop after the
 // watched widget's window was first exposed (and so drawn) on screen: work
-// that the start can leave until the user sees a window goes there.
+// that the start can leave until the user sees a window goes there. A
+// widget shown already counts from its window's next exposure, or from now
+// when it is exposed.
 class OnScreenThen : public QObject
 {
 public:

@@ -15,6 +15,7 @@
 #include "controller_network/node_controller.h"
 #include "talvik_core/core/clock.h"
 #include "orvello_test/forged_discovery.h"
+#include "orvello_test/login_answer.h"
 #include "orvello_test/netns.h"
 #include "orvello_test/run_tool.h"
 #include "orvello_test/scripted_prompter.h"
@@ -271,7 +272,7 @@ TEST_P(ServedThroughAReboot, TheClaimerFetchesNothingAndTheGenuineControllerFetc
         },
         10000));
     if (c.asksLogin) {
-        ASSERT_EQ(nodeController->login(key, QStringLiteral("admin"), QStringLiteral("pw")),
+        ASSERT_EQ(OrvelloTest::loginAnswer(*nodeController, key, QStringLiteral("admin"), QStringLiteral("pw")),
                   NodeController::Authenticated);
     }
     ASSERT_TRUE(waitUntil([&] { return admitted() == QStringList{genuineAddress.toString()}; }, 5000))

@@ -14,8 +14,9 @@
 #include "controller_network/messages/catalogue_messages.h"
 #include "controller_network/messages/session_messages.h"
 #include "controller_network/node_controller.h"
-#include "orvello_test/run_tool.h"
+#include "orvello_test/login_answer.h"
 #include "orvello_test/media_clips.h"
+#include "orvello_test/run_tool.h"
 #include "orvello_test/scripted_prompter.h"
 #include "orvello_test/settings_scope.h"
 #include "orvello_test/sim_controller.h"
@@ -311,7 +312,8 @@ TEST_F(SyncProcedure, TheServerServesTheSessionsOfTheLocationsControllers)
         4);
     waitUntil([] { return false; }, 300);
     EXPECT_EQ(admitted(), QStringList({"127.0.0.2", "127.0.0.3"}));
-    ASSERT_EQ(nodeController.login(keyOf("0004"), "admin", "secret"), NodeController::Authenticated);
+    ASSERT_EQ(OrvelloTest::loginAnswer(nodeController, keyOf("0004"), "admin", "secret"),
+              NodeController::Authenticated);
     EXPECT_TRUE(waitUntil(
         [&] {
             return admitted() == QStringList({"127.0.0.2", "127.0.0.3", "127.0.0.4"});

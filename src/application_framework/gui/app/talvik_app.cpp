@@ -33,6 +33,7 @@
 #include <QFileOpenEvent>
 #include <QKeySequence>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QThread>
 #include <QWidget>
 
@@ -679,6 +680,12 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
                                         ProgressHandler &progress)
 {
     const bool isNew = initialiser != nullptr;
+    if (!isNew)
+        openStarting();
+    const auto ended = qScopeGuard([&] {
+        if (!isNew)
+            openEnded();
+    });
     // An open shows its overlay, and so its Cancel, from its start: the
     // unpack alone may take seconds.
     StageScope stage(progress,

@@ -318,6 +318,12 @@ public:
     virtual bool takeFileOpenRequest(const QString &path);
     // The last New, Open or open-file run has ended, whatever its outcome.
     virtual void documentActionEnded() {}
+    // An open of a location's file starts, before its first progress report:
+    // the window that shows its progress (and its Cancel) may come now.
+    virtual void openStarting() {}
+    // That open has ended, with the location or without it, before its
+    // failure (if any) is told.
+    virtual void openEnded() {}
     // The open location's database was saved in place, by its autosave
     // (automatic) or with a Save: failure is empty when the save succeeded.
     virtual void locationSavedInPlace(bool automatic, const QString &failure);

@@ -376,6 +376,11 @@ void SimController::handleFrame(QTcpSocket *socket, const QByteArray &frame)
     switch (type) {
     case SimFrames::NodeInfoRequest: reply(socket, nodeInfoFrame()); return;
     case SimFrames::Authentication:
+        if (SimFrames::subCommandOf(frame) == SimFrames::AuthLogin && m_options.closeOnLogin) {
+            // Not while the connection's bytes are being read.
+            QMetaObject::invokeMethod(this, &SimController::dropConnections, Qt::QueuedConnection);
+            return;
+        }
         if (SimFrames::subCommandOf(frame) == SimFrames::AuthLogin && m_options.grantedGroups) {
             const bool right = !m_options.acceptLogin || m_options.acceptLogin(frame, m_options.sessionKey);
             const QByteArray answer = SimFrames::authLoginResult(right ? *m_options.grantedGroups : 0);

@@ -52,6 +52,8 @@ struct SimOptions
     std::function<bool(const QByteArray &frame, quint32 sessionKey)> acceptLogin;
     // How long the answer to a login on the session takes.
     int loginDelayMs = 0;
+    // Closes its sessions when a login comes on one, leaving it unanswered.
+    bool closeOnLogin = false;
     QUuid projectUuid;
     quint32 projectRevision = 0;
     // NODE_STATUS on every new connection, before anything is asked, as a
