@@ -1258,7 +1258,8 @@ protected:
         const NodeKey key = keyOf(QStringLiteral("0001"));
         ASSERT_TRUE(waitFound(key));
         ASSERT_TRUE(waitUntil([&] { return controller->isReady(key); }, 5000));
-        ASSERT_EQ(controller->login(key, QStringLiteral("admin"), QStringLiteral("pw")), NodeController::Authenticated);
+        ASSERT_EQ(OrvelloTest::loginAnswer(*controller, key, QStringLiteral("admin"), QStringLiteral("pw")),
+                  NodeController::Authenticated);
     }
     static bool logHas(const OrvelloTest::LogCapture &log, const std::string &part)
     {
@@ -1892,7 +1893,8 @@ TEST_P(Contests, TwoClaimantsWithoutProofAreShownUntilTheUserPicks)
         EXPECT_FALSE(controller->isAuthenticated(key));
         EXPECT_TRUE(controller->sessionPeerAddress(key).isNull())
             << "session with " << sessionPeer().toString().toStdString();
-        EXPECT_EQ(controller->login(key, QStringLiteral("admin"), QStringLiteral("pw")), NodeController::NothingSent);
+        EXPECT_EQ(OrvelloTest::loginAnswer(*controller, key, QStringLiteral("admin"), QStringLiteral("pw")),
+                  NodeController::NothingSent);
         EXPECT_FALSE(controller->sendPlaylistOverride(key, QUuid::createUuid(), 1, true, 0));
     }
     EXPECT_EQ(sim->acceptedCount(), 0) << "the returning controller was given a session before the pick";

@@ -445,7 +445,7 @@ TEST_F(ControllerModelTest, ARowWithoutALoginSaysSoAndNeverCorrect)
     using Texts = std::vector<std::string>;
     EXPECT_EQ(columns(), (Texts{"Asks login", "Asks login", "Asks login"}));
 
-    ASSERT_EQ(nodeController.login(key, QStringLiteral("admin"), QStringLiteral("sesame")),
+    ASSERT_EQ(OrvelloTest::loginAnswer(nodeController, key, QStringLiteral("admin"), QStringLiteral("sesame")),
               NodeController::Authenticated);
     ASSERT_TRUE(waitUntil(
         [&] {
