@@ -6036,6 +6036,10 @@ Voulez-vous continuer ?</translation>
 <context>
     <name>Stream</name>
     <message>
+        <source>Unable to look at file</source>
+        <translation>Impossible d&apos;examiner le fichier</translation>
+    </message>
+    <message>
         <source>Error reading from file</source>
         <translation>Erreur de lecture du fichier</translation>
     </message>

@@ -6026,6 +6026,10 @@ Do you wish to continue?</source>
 <context>
     <name>Stream</name>
     <message>
+        <source>Unable to look at file</source>
+        <translation>ファイルを調べられません</translation>
+    </message>
+    <message>
         <source>Error reading from file</source>
         <translation>ファイルの読み取りエラー</translation>
     </message>

@@ -6026,6 +6026,10 @@ Do you wish to continue?</source>
 <context>
     <name>Stream</name>
     <message>
+        <source>Unable to look at file</source>
+        <translation>无法查看文件</translation>
+    </message>
+    <message>
         <source>Error reading from file</source>
         <translation>读取文件时出错</translation>
     </message>

@@ -19,6 +19,8 @@
 #include "talvik_core/core/prompt.h"
 #include "talvik_core/io/file_archive.h"
 
+#include "os/path_status.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDevice>
@@ -40,12 +42,6 @@ QString databaseFolder(const QString &workingFolder)
 // under this name, so that it never keeps the location from opening; each
 // later open tries to remove it again.
 constexpr char setAsidePrefix[] = ".old-database-";
-
-bool isPresent(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
 
 void removeSetAside(const QString &folder)
 {
@@ -80,11 +76,16 @@ QString OrvelloProject::projectsFolder() const
     return cacheRoot();
 }
 
-QDateTime OrvelloProject::folderTime(const QString &folder) const
+std::optional<QDateTime> OrvelloProject::folderTime(const QString &folder) const
 {
-    const QFileInfo identity(databaseFolder(folder) + QLatin1Char('/') +
-                             QLatin1String(Archive::kLocationHeaderFileName));
-    return identity.exists() ? identity.lastModified() : QDateTime();
+    // The database's header is written by every save of it: its time is the
+    // folder's last use. A header the system could not look at leaves the
+    // folder without an age, and the clean-up keeps it.
+    const Os::PathStatus header =
+        Os::PathStatus::of(databaseFolder(folder) + QLatin1Char('/') + QLatin1String(Archive::kLocationHeaderFileName));
+    if (header.couldNotLook())
+        return std::nullopt;
+    return header.isPresent() ? header.modified().toLocalTime() : QDateTime();
 }
 
 int OrvelloProject::prepareExisting(const QString &folder, QString &error)
@@ -98,7 +99,14 @@ int OrvelloProject::prepareExisting(const QString &folder, QString &error)
     if (m_asideRemoval.joinable())
         m_asideRemoval.join();
     const QString database = databaseFolder(folder);
-    if (isPresent(database)) {
+    const Os::PathStatus there = Os::PathStatus::of(database, Os::PathStatus::Links::Stay);
+    if (there.couldNotLook()) {
+        logLine(LogLevel::Error, "Cannot look at the old database %s: %s", qPrintable(database),
+                qPrintable(FileUtils::systemErrorString(there.error())));
+        error = QCoreApplication::translate("OrvelloProject", "Failed to remove old cached data");
+        return 1;
+    }
+    if (there.isPresent()) {
         const QString aside = FileUtils::makeUniqueFolder(QLatin1String(setAsidePrefix), folder);
         const bool movedAside = !aside.isEmpty() && QDir().rmdir(aside) && QDir().rename(database, aside);
         if (!movedAside && !FileUtils::removePath(database)) {

@@ -41,7 +41,7 @@ public:
 
     QUuid uuid() const override;
     QString projectsFolder() const override;
-    QDateTime folderTime(const QString &folder) const override;
+    std::optional<QDateTime> folderTime(const QString &folder) const override;
     int prepareExisting(const QString &folder, QString &error) override;
     bool confirmBreakLock() override;
     // Recover or Discard, with the time of the last save and of the work.

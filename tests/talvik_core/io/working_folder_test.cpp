@@ -167,6 +167,18 @@ QString makeLocationWithLockEntry(const QString &path)
         }
     });
 
+// Another instance's clean-up: the rounds given, one after the other, over
+// the folders of the projects folder given, the first announced on standard
+// output.
+[[maybe_unused]] const OrvelloTest::ChildMode cleanUpRounds("clean-up-rounds", [](const QStringList &arguments) {
+    TestDocument document(arguments.value(0), 0, 1000);
+    std::printf("cleaning up\n");
+    std::fflush(stdout);
+    for (int round = 0; round < arguments.value(1).toInt(); ++round)
+        document.runCleanUp();
+    return 0;
+});
+
 // Opens the location given and closes it again at once.
 [[maybe_unused]] const OrvelloTest::ChildMode openLocation("open-location", [](const QStringList &arguments) {
     TestDocument document(arguments.value(0));
@@ -663,12 +675,30 @@ TEST_F(WorkingFolderTest, OnlyAWholeSaveMadeAfterACompletedOpenIsOfferedForRecov
              QFile::remove(session.workingFolder() + "/" + WorkingFolder::kRecordFileName);
          },
          Lock::Ended, true, false, false, nullptr},
-        {"the open's record cut by a power loss",
+        // A record that is there but does not parse says nothing of which
+        // save the file holds: the autosaved work is offered.
+        {"the open's record cut by a power loss: recover",
          [&](TestDocument &session) {
              autosave(session);
              truncateFile(session.workingFolder() + "/" + WorkingFolder::kRecordFileName, 0);
          },
-         Lock::Ended, true, false, false, nullptr},
+         Lock::Ended, true, true, true, nullptr},
+        {"the open's record with one byte flipped: recover",
+         [&](TestDocument &session) {
+             autosave(session);
+             const QString record = session.workingFolder() + "/" + WorkingFolder::kRecordFileName;
+             QByteArray bytes = readAll(record);
+             bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x01);
+             writeFile(record, bytes);
+         },
+         Lock::Ended, true, true, true, nullptr},
+        {"the open's record grown past any record: recover",
+         [&](TestDocument &session) {
+             autosave(session);
+             const QString record = session.workingFolder() + "/" + WorkingFolder::kRecordFileName;
+             writeFile(record, readAll(record) + QByteArray(8192, '\n'));
+         },
+         Lock::Ended, true, true, true, nullptr},
         // Breaking the lock never skips the check of the work under it.
         {"held by a live instance, lock broken: recover", autosave, Lock::LiveBroken, true, true, true, nullptr},
         {"a saved file removed",
@@ -1498,5 +1528,34 @@ TEST_F(WorkingFolderTest, AnOpenFlushesTheNewFoldersNameAndSetsEachModeBeforeThe
         if (const auto written = firstWrite.find(path); written != firstWrite.end()) {
             EXPECT_LT(index, written->second);
         }
+    }
+}
+
+// Another instance's clean-up holds each folder's lock while it looks at it:
+// an open meanwhile waits for it, and asks nothing about another instance.
+TEST_F(WorkingFolderTest, AnotherInstancesCleanUpIsNoInstanceHoldingTheLocation)
+{
+    const QString file = makeLocationFile();
+    {
+        TestDocument first(projects(), /*keepOnClose=*/1);
+        ASSERT_EQ(first.open(file, nullptr), WorkingFolder::Opened) << first.lastError().toStdString();
+    }
+    // Plain caches of other locations, which the clean-up keeps.
+    for (int i = 0; i < 40; ++i)
+        writeFile(projects() + "/" + WorkingFolder::folderName(QString(), QUuid::createUuid()) + "/" + kDatabaseFolder +
+                      "/" + kHeaderFile,
+                  "header");
+    for (int repeat = 0; repeat < 50; ++repeat) {
+        SCOPED_TRACE(repeat);
+        std::unique_ptr<QProcess> cleaner = OrvelloTest::startChild("clean-up-rounds", {projects(), "20"});
+        ASSERT_TRUE(cleaner->waitForReadyRead(30000));
+        {
+            TestDocument document(projects(), /*keepOnClose=*/1);
+            document.setLockWait(WorkingFolder::kDefaultLockWait);
+            EXPECT_EQ(document.open(file, nullptr), WorkingFolder::Opened) << document.lastError().toStdString();
+            EXPECT_EQ(document.breakLockQuestions, 0);
+        }
+        ASSERT_TRUE(cleaner->waitForFinished(60000));
+        EXPECT_EQ(cleaner->exitCode(), 0);
     }
 }
