@@ -198,7 +198,8 @@ void writeHeaderFile(const QString &path, const QByteArray &headerData, const QU
         throw std::runtime_error(QCoreApplication::translate("Stream", "Unable to open file").toStdString());
     QDataStream out(&file);
     out << headerData << uuid << saveUuid;
-    if (out.status() != QDataStream::Ok || !file.commit())
+    // Flushed before the commit, which would not see its own flush fail.
+    if (out.status() != QDataStream::Ok || !file.flush() || !file.commit())
         throw std::runtime_error(QCoreApplication::translate("Stream", "Error writing to file").toStdString());
 }
 

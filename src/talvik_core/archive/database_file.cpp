@@ -402,9 +402,11 @@ void OutputFile::commit()
         binary->close();
     else if (auto *text = dynamic_cast<TextOutStream *>(m_stream.get()))
         text->close();
-    // QSaveFile remembers any failed write and refuses to commit after one;
-    // the commit itself flushes, syncs and renames.
-    if (!m_file.commit())
+    // QSaveFile remembers any failed write and refuses to commit after one,
+    // but not a failed write of its buffer when the commit flushes it (a
+    // full disk would leave an empty file under the name): that flush is
+    // made and checked first.
+    if (!m_file.flush() || !m_file.commit())
         throw std::runtime_error(QCoreApplication::translate("Stream", "Error writing to file").toStdString());
 }
 

@@ -1,10 +1,12 @@
 #include "database_disk_test_support.h"
 
 #include <orvello_test/log_capture.h>
+#include <orvello_test/small_file_system.h>
 #include <orvello_test/temp_dir.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 
 #include <thread>
@@ -160,3 +162,56 @@ TEST(AutoSave, CommitsOnAWorkerThreadAreSavedOnTheDatabasesThread)
 }
 
 } // namespace
+
+// A change that a failed autosave (the disk full) did not write stays to be
+// written: the next save, once the disk has room, puts it into the files
+// though the record was not touched again.
+TEST(AutoSave, AChangeThatAFailedAutosaveMissedReachesTheDiskAtTheNextSave)
+{
+    OrvelloTest::SmallFileSystem disk(4 << 20);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.error().toStdString();
+    const QString path = disk.filePath("db");
+    uint32_t changed = Archive::noObjectId;
+    int value = 5;
+    {
+        AutoSavedDatabase database(path, 20, 10000);
+        ASSERT_TRUE(waitFor([&] { return database.saves() == 1; }));
+        changed = addEntry(database.id(), kEntries, value);
+        ASSERT_TRUE(waitFor([&] { return database.saves() == 2; }));
+
+        // The disk filled but for a few pages: room for what the save writes
+        // first (the changed array's file, the header), not for the manifest
+        // that completes it, so that the marks of the change are with the
+        // save that fails. The pages each file takes are the file system's
+        // business: fewer and fewer are left until the completion fails.
+        bool failedToComplete = false;
+        for (int freePages = 4; freePages >= 0 && !failedToComplete; --freePages) {
+            OrvelloTest::LogCapture log;
+            QFile filler(disk.filePath("filler"));
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            for (qint64 block = 64 * 1024; block >= 1; block /= 2) {
+                const QByteArray bytes(block, 'f');
+                while (filler.write(bytes) == block) {}
+            }
+            constexpr qint64 kPage = 4096;
+            ASSERT_TRUE(filler.resize(std::max<qint64>(0, (filler.size() + kPage - 1) / kPage - freePages) * kPage));
+            filler.close();
+            setValue(database.id(), kEntries, changed, ++value);
+            ASSERT_TRUE(waitFor([&] { return !database.database().isAutoSavePending(); }));
+            for (const std::string &text : log.texts())
+                failedToComplete = failedToComplete || text.find("Writing database") != std::string::npos;
+            ASSERT_TRUE(QFile::remove(disk.filePath("filler")));
+        }
+        ASSERT_TRUE(failedToComplete) << "no autosave failed after its first files";
+        EXPECT_TRUE(database.database().isModified());
+
+        // Another array changes; the record changed before is left alone.
+        addEntry(database.id(), kChunked, 9);
+        Archive::saveDatabase(database.id());
+        ASSERT_TRUE(waitFor([&] { return !database.database().isAutoSavePending(); }));
+    }
+    ScopedDatabase reader;
+    loadExisting(reader.id(), path);
+    EXPECT_EQ(valueOf(Archive::getObject(kEntries, changed, reader.id())), value);
+}
