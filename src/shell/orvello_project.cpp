@@ -224,6 +224,25 @@ bool OrvelloProject::confirmSetAside(const QString &path, const QString &folder,
                                        Talvik::PromptButton::Cancel) == Talvik::PromptButton::Yes;
 }
 
+bool OrvelloProject::confirmRemoveOlderCopy(const QString &path, const QString &folder, const QDateTime &changedTime)
+{
+    Talvik::PromptMessage message;
+    message.severity = Talvik::PromptSeverity::Question;
+    message.title = QCoreApplication::translate("OrvelloProject", "Older Working Copy");
+    message.text = QCoreApplication::translate("OrvelloProject",
+                                               "A working copy of the location \"%1\" that was set aside when it "
+                                               "could not be read holds changes saved automatically at %2, before "
+                                               "the location was saved again. The location opens as it was last "
+                                               "saved.")
+                       .arg(QFileInfo(path).fileName(), timeText(changedTime));
+    message.informativeText =
+        QCoreApplication::translate("OrvelloProject", "Remove deletes that copy. Cancel keeps it in %1.").arg(folder);
+    message.yesButtonText = QCoreApplication::translate("OrvelloProject", "Remove");
+    // Nothing is lost by the default.
+    return Talvik::prompter().question(message, Talvik::PromptButton::Yes | Talvik::PromptButton::Cancel,
+                                       Talvik::PromptButton::Cancel) == Talvik::PromptButton::Yes;
+}
+
 void OrvelloProject::reportUnrecoverableWork(const QString &path, const QDateTime &changedTime,
                                              const QStringList &problems)
 {

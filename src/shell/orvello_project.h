@@ -52,6 +52,7 @@ public:
     // the cause and where the working copy is set aside.
     bool confirmSetAside(const QString &path, const QString &folder, const QString &cause,
                          const QString &setAsideFolder) override;
+    bool confirmRemoveOlderCopy(const QString &path, const QString &folder, const QDateTime &changedTime) override;
     // The manifest that every save of the location database leaves in it.
     QString contentsManifest() const override;
     bool writeHeader(QIODevice *device) override;

@@ -861,16 +861,36 @@ TEST_F(LeftWork, AFolderSetAsideBeforeALaterSaveIsNeverRecoveredOverIt)
     const quint32 savedPlaylists = m_filePlaylists + 2 * (m_workPlaylists - m_filePlaylists);
     ASSERT_NE(savedPlaylists, m_workPlaylists);
 
-    // The error gone: the file opens with its own latest work, asking
-    // nothing about the older copy, which stays whole.
+    // The error gone: the file opens with its own latest work. The older
+    // copy is named as what it is, and the default keeps it whole.
+    const auto olderCopyQuestions = [&] {
+        int asked = 0;
+        for (const auto &prompt : m_prompter.prompts(PromptSeverity::Question)) {
+            EXPECT_FALSE(prompt.message.text.contains(QStringLiteral("changes made after it was last saved")))
+                << prompt.message.text.toStdString();
+            asked += prompt.message.title == QLatin1String("Older Working Copy") &&
+                             prompt.message.informativeText.contains(aside)
+                         ? 1
+                         : 0;
+        }
+        return asked;
+    };
     m_prompter.clear();
     ASSERT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
     EXPECT_EQ(recoverQuestions(), 0) << m_prompter.summaries().join('\n').toStdString();
-    for (const auto &prompt : m_prompter.prompts())
-        EXPECT_FALSE(prompt.message.text.contains(QStringLiteral("changes made after it was last saved")))
-            << prompt.message.text.toStdString();
+    EXPECT_EQ(olderCopyQuestions(), 1) << m_prompter.summaries().join('\n').toStdString();
     EXPECT_EQ(playlists(), savedPlaylists);
     closeLocation();
     ASSERT_EQ(setAside().size(), 1);
     EXPECT_EQ(snapshot(aside), left);
+
+    // Remove takes it away; the file is as its last save left it.
+    m_prompter.clear();
+    m_prompter.answer(PromptButton::Yes);
+    ASSERT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(olderCopyQuestions(), 1) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(recoverQuestions(), 0);
+    EXPECT_EQ(playlists(), savedPlaylists);
+    closeLocation();
+    EXPECT_TRUE(setAside().isEmpty());
 }

@@ -672,6 +672,11 @@ bool WorkingFolder::confirmSetAside(const QString &, const QString &, const QStr
     return false;
 }
 
+bool WorkingFolder::confirmRemoveOlderCopy(const QString &, const QString &, const QDateTime &)
+{
+    return false;
+}
+
 void WorkingFolder::reportUnrecoverableWork(const QString &, const QDateTime &, const QStringList &)
 {
 }
@@ -1246,8 +1251,16 @@ QString WorkingFolder::restorableSetAside(const QString &path, const QString &na
         // it was set aside, the folder is an older copy, never recovered
         // over the file.
         if (setAsideBeforeASave(entry, fileIdentity(path))) {
-            logLine(LogLevel::Notice, "%s, set aside, is older than the last save of %s; it is kept",
-                    qUtf8Printable(aside), qUtf8Printable(path));
+            // One that cannot be read yet is asked about once it reads.
+            if (work->unreadable == 0 && confirmRemoveOlderCopy(path, aside, work->changedTime)) {
+                logLine(LogLevel::Notice, "Removing %s, set aside before the last save of %s, as the user chose",
+                        qUtf8Printable(aside), qUtf8Printable(path));
+                FreeFolder folder{aside, std::move(trial.lock)};
+                removeFreeFolder(folder);
+            } else {
+                logLine(LogLevel::Notice, "%s, set aside, is older than the last save of %s; it is kept",
+                        qUtf8Printable(aside), qUtf8Printable(path));
+            }
             continue;
         }
         if (work->unreadable == 0 && work->problems.isEmpty()) {

@@ -114,6 +114,11 @@ public:
     // once it reads; false (the default) leaves everything as it is.
     virtual bool confirmSetAside(const QString &path, const QString &folder, const QString &cause,
                                  const QString &setAsideFolder);
+    // Whether to remove a folder set aside for the file at path before the
+    // file's last save: it holds work saved at changedTime that is older
+    // than the file, never recovered over it. False (the default) keeps it
+    // where it is (folder).
+    virtual bool confirmRemoveOlderCopy(const QString &path, const QString &folder, const QDateTime &changedTime);
     // Tells the user that work saved at changedTime (null when not known)
     // cannot be recovered, and why; the file is then expanded over it.
     virtual void reportUnrecoverableWork(const QString &path, const QDateTime &changedTime,
