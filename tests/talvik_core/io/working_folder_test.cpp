@@ -1559,3 +1559,41 @@ TEST_F(WorkingFolderTest, AnotherInstancesCleanUpIsNoInstanceHoldingTheLocation)
         EXPECT_EQ(cleaner->exitCode(), 0);
     }
 }
+
+// What a save killed between its two renames left beside the file is put
+// back only when the system says there is no file: a look at the file that
+// fails (each look in turn, once) never puts the older bytes over it.
+TEST_F(WorkingFolderTest, ALeftoverOfASaveNeverReplacesAFileThatCouldNotBeLookedAt)
+{
+    const QString file = makeLocationFile();
+    const QByteArray saved = readAll(file);
+    const QString leftover = file + ".retired-a1B2c3";
+    QStringList preload{QStringLiteral(ORVELLO_KILL_AT_CREATE)};
+#ifdef ORVELLO_CHILD_PRELOAD
+    preload.prepend(QStringLiteral(ORVELLO_CHILD_PRELOAD));
+#endif
+    const QString root = QFileInfo(temp.path()).canonicalFilePath();
+    int faulted = 0;
+    for (const QString &code : {QStringLiteral("EIO"), QStringLiteral("ENOMEM"), QStringLiteral("EACCES")}) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(QString("look %1 at the file fails with %2").arg(n).arg(code).toStdString());
+            writeFile(leftover, "older bytes of an unfinished save");
+            const QString failedLog = temp.filePath("failed.log");
+            QFile::remove(failedLog);
+            std::unique_ptr<QProcess> child =
+                OrvelloTest::startChild("open-location", {projects(), file},
+                                        {"LD_PRELOAD=" + preload.join(':'), "ORVELLO_TEST_KILL_UNDER=" + root,
+                                         "ORVELLO_TEST_FAIL_LOOKING_AT=" + QFileInfo(file).fileName(),
+                                         "ORVELLO_TEST_LOOK_FROM=" + QString::number(n), "ORVELLO_TEST_FAIL_COUNT=1",
+                                         "ORVELLO_TEST_FAIL_ERRNO=" + code, "ORVELLO_TEST_FAILED_LOG=" + failedLog});
+            ASSERT_TRUE(child->waitForFinished(60000));
+            EXPECT_EQ(readAll(file), saved);
+            const bool hit = QFileInfo::exists(failedLog);
+            faulted += hit ? 1 : 0;
+            if (!hit)
+                break;
+            ASSERT_LT(n, 40);
+        }
+    }
+    EXPECT_GE(faulted, 3);
+}
