@@ -37,7 +37,8 @@ bool waitFor(const std::function<bool()> &condition)
 class AutoSavedDatabase
 {
 public:
-    AutoSavedDatabase(const QString &path, int32_t delay, int32_t maxDelay) : m_database(testFormat(delay, maxDelay))
+    AutoSavedDatabase(const QString &path, int32_t delay, int32_t maxDelay, const QString &manifest = QString())
+        : m_database(withManifest(testFormat(delay, maxDelay), manifest))
     {
         m_hooks.saveNotification = [this](uint32_t, bool starting) {
             if (!starting) {
@@ -56,6 +57,12 @@ public:
     std::thread::id saveThread() const { return m_saveThread; }
 
 private:
+    static Archive::DatabaseFormat withManifest(Archive::DatabaseFormat format, const QString &manifest)
+    {
+        format.manifestFileName = manifest;
+        return format;
+    }
+
     Archive::DatabaseHooks m_hooks;
     int m_saves = 0;
     std::thread::id m_saveThread;
@@ -175,7 +182,8 @@ TEST(AutoSave, AChangeThatAFailedAutosaveMissedReachesTheDiskAtTheNextSave)
     uint32_t changed = Archive::noObjectId;
     int value = 5;
     {
-        AutoSavedDatabase database(path, 20, 10000);
+        // With a manifest, written last, as the location's database has.
+        AutoSavedDatabase database(path, 20, 10000, QStringLiteral(".test_saved"));
         ASSERT_TRUE(waitFor([&] { return database.saves() == 1; }));
         changed = addEntry(database.id(), kEntries, value);
         ASSERT_TRUE(waitFor([&] { return database.saves() == 2; }));
@@ -184,7 +192,8 @@ TEST(AutoSave, AChangeThatAFailedAutosaveMissedReachesTheDiskAtTheNextSave)
         // first (the changed array's file, the header), not for the manifest
         // that completes it, so that the marks of the change are with the
         // save that fails. The pages each file takes are the file system's
-        // business: fewer and fewer are left until the completion fails.
+        // business: fewer and fewer are left until a save fails, which is
+        // then the one that lacked only the last page, the manifest's.
         bool failedToComplete = false;
         for (int freePages = 4; freePages >= 0 && !failedToComplete; --freePages) {
             OrvelloTest::LogCapture log;
@@ -199,8 +208,7 @@ TEST(AutoSave, AChangeThatAFailedAutosaveMissedReachesTheDiskAtTheNextSave)
             filler.close();
             setValue(database.id(), kEntries, changed, ++value);
             ASSERT_TRUE(waitFor([&] { return !database.database().isAutoSavePending(); }));
-            for (const std::string &text : log.texts())
-                failedToComplete = failedToComplete || text.find("Writing database") != std::string::npos;
+            failedToComplete = !log.textsAtLevel(114).empty();
             ASSERT_TRUE(QFile::remove(disk.filePath("filler")));
         }
         ASSERT_TRUE(failedToComplete) << "no autosave failed after its first files";
