@@ -811,9 +811,12 @@ void WorkingFolder::cleanUp(const QString &base)
             dated.emplace(*time, path);
     }
 
+    // The oldest go first, room kept for keepCount - 1 beside the folder
+    // about to be made.
     std::vector<QString> candidates = std::move(undated);
     const std::size_t keep = std::size_t(std::max(m_keepCount - 1, 0));
-    for (auto oldest = dated.begin(); dated.size() - std::size_t(std::distance(dated.begin(), oldest)) > keep; ++oldest)
+    std::size_t excess = dated.size() > keep ? dated.size() - keep : 0;
+    for (auto oldest = dated.begin(); excess > 0; ++oldest, --excess)
         candidates.push_back(oldest->second);
     std::vector<FreeFolder> removed;
     for (const QString &path : candidates) {

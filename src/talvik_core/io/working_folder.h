@@ -209,8 +209,10 @@ public:
 protected:
     // The projects folder ending in '/', or empty.
     QString projectsBase() const;
-    // Deletes old working folders that no instance holds, leaving room for
-    // keepCount - 1 dated ones beside the one about to be made.
+    // Deletes old working folders that no instance holds and that are proven
+    // to hold nothing their file lacks (folderHolds), leaving room for
+    // keepCount - 1 dated ones beside the one about to be made; folders with
+    // work, or whose state cannot be read, are never counted or removed.
     void cleanUp(const QString &base);
     bool createAndLock(const QString &folder);
     // 0 when the existing folder's lock was taken, possibly after breaking
