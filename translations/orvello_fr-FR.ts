@@ -2036,6 +2036,22 @@ Veuillez la fermer et réessayer.</translation>
 <context>
     <name>OrvelloProject</name>
     <message>
+        <source>Older Working Copy</source>
+        <translation>Ancienne copie de travail</translation>
+    </message>
+    <message>
+        <source>A working copy of the location &quot;%1&quot; that was set aside when it could not be read holds changes saved automatically at %2, before the location was saved again. The location opens as it was last saved.</source>
+        <translation>Une copie de travail du site « %1 », mise de côté quand elle ne pouvait pas être lue, contient des modifications enregistrées automatiquement à %2, avant que le site ne soit enregistré de nouveau. Le site s&apos;ouvre tel qu&apos;il a été enregistré pour la dernière fois.</translation>
+    </message>
+    <message>
+        <source>Remove deletes that copy. Cancel keeps it in %1.</source>
+        <translation>Supprimer efface cette copie. Annuler la conserve dans %1.</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
         <source>Saving archive...</source>
         <translation>Enregistrement de l&apos;archive...</translation>
     </message>
@@ -6079,6 +6095,10 @@ Voulez-vous continuer ?</translation>
 </context>
 <context>
     <name>Stream</name>
+    <message>
+        <source>Unable to look at file</source>
+        <translation>Impossible d&apos;examiner le fichier</translation>
+    </message>
     <message>
         <source>Error reading from file</source>
         <translation>Erreur de lecture du fichier</translation>

@@ -2034,6 +2034,22 @@ Please close it and try again.</source>
 <context>
     <name>OrvelloProject</name>
     <message>
+        <source>Older Working Copy</source>
+        <translation>古い作業コピー</translation>
+    </message>
+    <message>
+        <source>A working copy of the location &quot;%1&quot; that was set aside when it could not be read holds changes saved automatically at %2, before the location was saved again. The location opens as it was last saved.</source>
+        <translation>読み取れなかったために別に保管されたロケーション「%1」の作業コピーには、ロケーションが再び保存される前の %2 に自動保存された変更が含まれています。ロケーションは最後に保存した状態で開きます。</translation>
+    </message>
+    <message>
+        <source>Remove deletes that copy. Cancel keeps it in %1.</source>
+        <translation>「削除」はそのコピーを削除します。「キャンセル」は %1 に残します。</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>削除</translation>
+    </message>
+    <message>
         <source>Saving archive...</source>
         <translation>アーカイブを保存しています...</translation>
     </message>
@@ -6069,6 +6085,10 @@ Do you wish to continue?</source>
 </context>
 <context>
     <name>Stream</name>
+    <message>
+        <source>Unable to look at file</source>
+        <translation>ファイルを調べられません</translation>
+    </message>
     <message>
         <source>Error reading from file</source>
         <translation>ファイルの読み取りエラー</translation>

@@ -2034,6 +2034,22 @@ Please close it and try again.</source>
 <context>
     <name>OrvelloProject</name>
     <message>
+        <source>Older Working Copy</source>
+        <translation>较旧的工作副本</translation>
+    </message>
+    <message>
+        <source>A working copy of the location &quot;%1&quot; that was set aside when it could not be read holds changes saved automatically at %2, before the location was saved again. The location opens as it was last saved.</source>
+        <translation>位置“%1”的一个工作副本因无法读取而被搁置，其中包含在 %2 自动保存的更改，早于该位置的再次保存。该位置将按上次保存的状态打开。</translation>
+    </message>
+    <message>
+        <source>Remove deletes that copy. Cancel keeps it in %1.</source>
+        <translation>“删除”会删除该副本。“取消”会将其保留在 %1 中。</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>删除</translation>
+    </message>
+    <message>
         <source>Saving archive...</source>
         <translation>正在保存归档...</translation>
     </message>
@@ -6069,6 +6085,10 @@ Do you wish to continue?</source>
 </context>
 <context>
     <name>Stream</name>
+    <message>
+        <source>Unable to look at file</source>
+        <translation>无法查看文件</translation>
+    </message>
     <message>
         <source>Error reading from file</source>
         <translation>读取文件时出错</translation>

@@ -19,6 +19,8 @@
 #include "talvik_core/core/prompt.h"
 #include "talvik_core/io/file_archive.h"
 
+#include "os/path_status.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDevice>
@@ -40,12 +42,6 @@ QString databaseFolder(const QString &workingFolder)
 // under this name, so that it never keeps the location from opening; each
 // later open tries to remove it again.
 constexpr char setAsidePrefix[] = ".old-database-";
-
-bool isPresent(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
 
 void removeSetAside(const QString &folder)
 {
@@ -80,11 +76,16 @@ QString OrvelloProject::projectsFolder() const
     return cacheRoot();
 }
 
-QDateTime OrvelloProject::folderTime(const QString &folder) const
+std::optional<QDateTime> OrvelloProject::folderTime(const QString &folder) const
 {
-    const QFileInfo identity(databaseFolder(folder) + QLatin1Char('/') +
-                             QLatin1String(Archive::kLocationHeaderFileName));
-    return identity.exists() ? identity.lastModified() : QDateTime();
+    // The database's header is written by every save of it: its time is the
+    // folder's last use. A header the system could not look at leaves the
+    // folder without an age, and the clean-up keeps it.
+    const Os::PathStatus header =
+        Os::PathStatus::of(databaseFolder(folder) + QLatin1Char('/') + QLatin1String(Archive::kLocationHeaderFileName));
+    if (header.couldNotLook())
+        return std::nullopt;
+    return header.isPresent() ? header.modified().toLocalTime() : QDateTime();
 }
 
 int OrvelloProject::prepareExisting(const QString &folder, QString &error)
@@ -98,7 +99,14 @@ int OrvelloProject::prepareExisting(const QString &folder, QString &error)
     if (m_asideRemoval.joinable())
         m_asideRemoval.join();
     const QString database = databaseFolder(folder);
-    if (isPresent(database)) {
+    const Os::PathStatus there = Os::PathStatus::of(database, Os::PathStatus::Links::Stay);
+    if (there.couldNotLook()) {
+        logLine(LogLevel::Error, "Cannot look at the old database %s: %s", qPrintable(database),
+                qPrintable(FileUtils::systemErrorString(there.error())));
+        error = QCoreApplication::translate("OrvelloProject", "Failed to remove old cached data");
+        return 1;
+    }
+    if (there.isPresent()) {
         const QString aside = FileUtils::makeUniqueFolder(QLatin1String(setAsidePrefix), folder);
         const bool movedAside = !aside.isEmpty() && QDir().rmdir(aside) && QDir().rename(database, aside);
         if (!movedAside && !FileUtils::removePath(database)) {
@@ -212,6 +220,25 @@ bool OrvelloProject::confirmSetAside(const QString &path, const QString &folder,
                                     "offers its changes. Cancel leaves everything as it is, in %2, for the next open.")
             .arg(setAsideFolder, folder);
     message.yesButtonText = QCoreApplication::translate("OrvelloProject", "Open as Saved");
+    return Talvik::prompter().question(message, Talvik::PromptButton::Yes | Talvik::PromptButton::Cancel,
+                                       Talvik::PromptButton::Cancel) == Talvik::PromptButton::Yes;
+}
+
+bool OrvelloProject::confirmRemoveOlderCopy(const QString &path, const QString &folder, const QDateTime &changedTime)
+{
+    Talvik::PromptMessage message;
+    message.severity = Talvik::PromptSeverity::Question;
+    message.title = QCoreApplication::translate("OrvelloProject", "Older Working Copy");
+    message.text = QCoreApplication::translate("OrvelloProject",
+                                               "A working copy of the location \"%1\" that was set aside when it "
+                                               "could not be read holds changes saved automatically at %2, before "
+                                               "the location was saved again. The location opens as it was last "
+                                               "saved.")
+                       .arg(QFileInfo(path).fileName(), timeText(changedTime));
+    message.informativeText =
+        QCoreApplication::translate("OrvelloProject", "Remove deletes that copy. Cancel keeps it in %1.").arg(folder);
+    message.yesButtonText = QCoreApplication::translate("OrvelloProject", "Remove");
+    // Nothing is lost by the default.
     return Talvik::prompter().question(message, Talvik::PromptButton::Yes | Talvik::PromptButton::Cancel,
                                        Talvik::PromptButton::Cancel) == Talvik::PromptButton::Yes;
 }

@@ -41,7 +41,7 @@ public:
 
     QUuid uuid() const override;
     QString projectsFolder() const override;
-    QDateTime folderTime(const QString &folder) const override;
+    std::optional<QDateTime> folderTime(const QString &folder) const override;
     int prepareExisting(const QString &folder, QString &error) override;
     bool confirmBreakLock() override;
     // Recover or Discard, with the time of the last save and of the work.
@@ -52,6 +52,7 @@ public:
     // the cause and where the working copy is set aside.
     bool confirmSetAside(const QString &path, const QString &folder, const QString &cause,
                          const QString &setAsideFolder) override;
+    bool confirmRemoveOlderCopy(const QString &path, const QString &folder, const QDateTime &changedTime) override;
     // The manifest that every save of the location database leaves in it.
     QString contentsManifest() const override;
     bool writeHeader(QIODevice *device) override;

@@ -9,6 +9,7 @@
 #include "kiv/playlist.h"
 #include "shell/gui/kiv_window.h"
 #include "shell/gui/orvello_gui.h"
+#include "shell/orvello_project.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_api_file.h"
 #include "talvik_core/archive/archive_project.h"
@@ -92,7 +93,8 @@ std::map<QString, QByteArray> snapshot(const QString &folder)
 // that a preloaded module makes fail one call: "set-aside" answers the
 // question about an unreadable working copy with Open as Saved, anything
 // else leaves every question at its default. Each prompt is written to the
-// file named third, and the process ends as a killed instance does.
+// file named third, then the number of playlists the open loaded, and the
+// process ends as a killed instance does.
 [[maybe_unused]] const OrvelloTest::ChildMode
     openUnderFault("open-location-under-fault", [](const QStringList &arguments) -> int {
         ensureLaunched();
@@ -109,9 +111,30 @@ std::map<QString, QByteArray> snapshot(const QString &folder)
                        prompt.message.informativeText)
                           .toUtf8() +
                       '\n');
+        if (app().hasOpenProject())
+            out.write("Playlists loaded: " +
+                      QByteArray::number(Archive::getArrayObjectCount(Kiv::Playlist::arrayId,
+                                                                      uint32_t(app().project()->getDatabaseId()))) +
+                      '\n');
         out.close();
         ::kill(::getpid(), SIGKILL);
         return 1;
+    });
+
+// The same under a fault, then a playlist added and the location saved into
+// its file, as the user goes on working in a location opened as saved.
+[[maybe_unused]] const OrvelloTest::ChildMode
+    editAndSaveUnderFault("edit-and-save-location-under-fault", [](const QStringList &arguments) -> int {
+        ensureLaunched();
+        OrvelloTest::ScriptedPrompter prompter;
+        if (!app().openProjectFile(arguments.value(0)))
+            return 2;
+        // Two, where the work set aside has one: the two are told apart.
+        if (addEventPlayingANewPlaylist() == Archive::archive_exception::noId ||
+            addEventPlayingANewPlaylist(QDate(2026, 6, 16)) == Archive::archive_exception::noId || !app().saveProject())
+            return 3;
+        closeLocation();
+        return 0;
     });
 
 class LeftWork : public ::testing::Test
@@ -676,5 +699,257 @@ TEST_F(LeftWork, ALastingReadErrorSetsTheFolderAsideUntilItReads)
     EXPECT_EQ(recoverQuestions(), 1) << m_prompter.summaries().join('\n').toStdString();
     EXPECT_EQ(playlists(), m_workPlaylists);
     EXPECT_EQ(snapshot(app().project()->workingFolder()), left);
+    EXPECT_TRUE(setAside().isEmpty());
+}
+
+// One look at a file that fails as the system can make it fail (stat, lstat,
+// statx, access: EIO, ENOMEM or EACCES once, at the n-th look of each name)
+// in the open of a location with autosaved work, and in the clean-up that
+// the open of another location runs. No table loads empty, nothing says
+// "damaged" or asks about another instance, the work stays byte for byte,
+// and the next normal open offers it.
+TEST_F(LeftWork, ALookThatFailsAnywhereInTheOpenOrTheCleanUpKeepsTheWork)
+{
+    const QString other = m_temp.filePath(QStringLiteral("other.ovl"));
+    ASSERT_TRUE(saveNewLocation(m_prompter, other));
+    // Its folder goes before each of its opens, which then cleans up.
+    const QString otherFolder = app().project()->workingFolder();
+    closeLocation();
+    m_prompter.clear();
+    const QString folder = leaveAutosavedWork();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString copy = m_temp.filePath(QStringLiteral("left-copy"));
+    const auto left = snapshot(copy);
+    const QString locations = QFileInfo(folder).absolutePath();
+    QString preload = QStringLiteral(ORVELLO_KILL_AT_CREATE);
+#ifdef ORVELLO_CHILD_PRELOAD
+    preload.prepend(QStringLiteral(ORVELLO_CHILD_PRELOAD ":"));
+#endif
+    const QByteArray staleLock = [] {
+        QProcess ended;
+        ended.start(QStringLiteral("true"), {});
+        ended.waitForStarted();
+        const qint64 pid = ended.processId();
+        ended.waitForFinished();
+        return QByteArray::number(pid) + "\norvello\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    }();
+    const auto leaveStaleLock = [&] {
+        QFile lock(folder + QStringLiteral("/.lock"));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(staleLock);
+    };
+    leaveStaleLock();
+    struct Fault
+    {
+        QString name;
+        bool cleanUp;
+    };
+    std::vector<Fault> faults;
+    for (const QString &name :
+         {QFileInfo(folder).fileName(), QStringLiteral(".opened"), QStringLiteral(".lock"),
+          QStringLiteral(".kiv_saved"), QStringLiteral(".kiv_project"), QStringLiteral("archive.dreb"),
+          QStringLiteral("playlist.vesk"), QStringLiteral("object_folder.vesk"), QStringLiteral("panorama.vesk"),
+          QFileInfo(m_path).fileName()})
+        faults.push_back({name, false});
+    for (const QString &name :
+         {QFileInfo(folder).fileName(), QStringLiteral(".opened"), QStringLiteral(".lock"),
+          QStringLiteral(".kiv_saved"), QStringLiteral(".kiv_project"), QStringLiteral("archive.dreb")})
+        faults.push_back({name, true});
+    int faultedRuns = 0;
+    for (const Fault &fault : faults) {
+        for (const QString &code : {QStringLiteral("EIO"), QStringLiteral("ENOMEM"), QStringLiteral("EACCES")}) {
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE(QStringLiteral("look %1 at %2 fails with %3 in the %4")
+                                 .arg(n)
+                                 .arg(fault.name, code, fault.cleanUp ? QStringLiteral("clean-up") : "open")
+                                 .toStdString());
+                const QString failedLog = m_temp.filePath(QStringLiteral("failed.log"));
+                const QString prompts = m_temp.filePath(QStringLiteral("prompts.txt"));
+                QFile::remove(failedLog);
+                QFile::remove(prompts);
+                const bool setAside = code == QLatin1String("EIO");
+                if (fault.cleanUp)
+                    FileUtils::removePath(otherFolder);
+                const QStringList environment{QStringLiteral("LD_PRELOAD=") + preload,
+                                              QStringLiteral("ORVELLO_TEST_SHARED_DATA=1"),
+                                              QStringLiteral("ORVELLO_TEST_KILL_UNDER=/"),
+                                              QStringLiteral("ORVELLO_TEST_FAILED_LOG=") + failedLog,
+                                              QStringLiteral("ORVELLO_TEST_FAIL_LOOKING_AT=") + fault.name,
+                                              QStringLiteral("ORVELLO_TEST_LOOK_FROM=%1").arg(n),
+                                              QStringLiteral("ORVELLO_TEST_FAIL_COUNT=1"),
+                                              QStringLiteral("ORVELLO_TEST_FAIL_ERRNO=") + code};
+                std::unique_ptr<QProcess> child =
+                    OrvelloTest::startChild(QStringLiteral("open-location-under-fault"),
+                                            {fault.cleanUp ? other : m_path,
+                                             setAside ? QStringLiteral("set-aside") : QStringLiteral("keep"), prompts},
+                                            environment);
+                ASSERT_TRUE(child->waitForFinished(120000));
+                QFile log(failedLog);
+                const bool faulted = log.open(QIODevice::ReadOnly) && !log.readAll().isEmpty();
+                faultedRuns += faulted ? 1 : 0;
+                QFile said(prompts);
+                EXPECT_TRUE(said.open(QIODevice::ReadOnly)) << "the program ended before its open returned";
+                const QString text = QString::fromUtf8(said.readAll());
+                EXPECT_FALSE(text.contains(QStringLiteral("Location is locked"))) << text.toStdString();
+                EXPECT_FALSE(text.contains(QStringLiteral("can't be recovered"))) << text.toStdString();
+                EXPECT_FALSE(text.contains(QStringLiteral("damaged"))) << text.toStdString();
+                // What opened is whole: the work when it was recovered, the
+                // file as saved otherwise; never a table loaded empty.
+                if (!fault.cleanUp && text.contains(QStringLiteral("Playlists loaded: "))) {
+                    const quint32 expected =
+                        text.contains(QStringLiteral("Recover Changes")) ? m_workPlaylists : m_filePlaylists;
+                    EXPECT_TRUE(text.contains(QStringLiteral("Playlists loaded: %1\n").arg(expected)))
+                        << text.toStdString();
+                }
+
+                QString holder = folder;
+                const QStringList asides = QDir(locations).entryList(
+                    {QFileInfo(folder).fileName() + QStringLiteral(".unread-*")}, QDir::Dirs | QDir::Hidden);
+                if (!asides.isEmpty())
+                    holder = QDir(locations).filePath(asides.last());
+                EXPECT_EQ(snapshot(holder), left) << holder.toStdString() << "\n" << text.toStdString();
+
+                m_prompter.clear();
+                m_prompter.answer(PromptButton::Yes);
+                EXPECT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
+                EXPECT_EQ(recoverQuestions(), 1) << m_prompter.summaries().join('\n').toStdString();
+                EXPECT_EQ(playlists(), m_workPlaylists);
+                closeLocation();
+                for (const QString &aside : QDir(locations).entryList(
+                         {QFileInfo(folder).fileName() + QStringLiteral(".unread-*")}, QDir::Dirs | QDir::Hidden))
+                    FileUtils::removePath(QDir(locations).filePath(aside));
+                FileUtils::removePath(folder);
+                ASSERT_TRUE(FileUtils::copyPath(copy, folder));
+                leaveStaleLock();
+                m_prompter.clear();
+                if (!faulted)
+                    break;
+                ASSERT_LT(n, 40) << "the open never got past its faults";
+            }
+        }
+    }
+    std::printf("%d runs with a failed look\n", faultedRuns);
+    EXPECT_GE(faultedRuns, int(faults.size()) * 3);
+}
+
+// The clean-up's keep count is for copies of files and nothing more: seven
+// locations, each with autosaved work that no open took up yet, opened in
+// turn, each offer their work; with plain caches only, the oldest beyond the
+// count go.
+TEST_F(LeftWork, EveryLocationsWorkOutlivesTheCleanUpAndPlainCachesKeepTheirCount)
+{
+    const auto workingFolders = [&] {
+        return QDir(OrvelloProject::cacheRoot())
+            .entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    };
+    // The folders of earlier tests go first: only this test's are counted.
+    for (const QString &name : workingFolders())
+        ASSERT_TRUE(FileUtils::removePath(OrvelloProject::cacheRoot() + name));
+    const int count = OrvelloProject::kCachedWorkingFolders;
+    // Plain caches: each location saved and closed.
+    for (int i = 0; i < count + 2; ++i) {
+        ASSERT_TRUE(saveNewLocation(m_prompter, m_temp.filePath(QStringLiteral("plain-%1.ovl").arg(i))));
+        closeLocation();
+        m_prompter.clear();
+    }
+    EXPECT_EQ(workingFolders().size(), count) << workingFolders().join('\n').toStdString();
+
+    std::vector<QString> paths;
+    for (int i = 0; i < count + 1; ++i) {
+        paths.push_back(m_temp.filePath(QStringLiteral("work-%1.ovl").arg(i)));
+        ASSERT_TRUE(saveNewLocation(m_prompter, paths.back()));
+        closeLocation();
+        m_prompter.clear();
+    }
+    const QString own = m_path;
+    for (const QString &path : paths) {
+        m_path = path;
+        ASSERT_FALSE(leaveAutosavedWork().isEmpty()) << path.toStdString();
+    }
+    m_path = own;
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        m_prompter.clear();
+        m_prompter.answer(PromptButton::Yes);
+        ASSERT_TRUE(app().openProjectFile(path)) << m_prompter.summaries().join('\n').toStdString();
+        EXPECT_EQ(recoverQuestions(), 1) << m_prompter.summaries().join('\n').toStdString();
+        EXPECT_EQ(playlists(), m_workPlaylists);
+        closeLocation();
+    }
+}
+
+// A folder set aside while it could not be read is the newest work only
+// until its file is saved again: after the location was opened as saved,
+// changed and saved, the folder that reads again is never recovered over
+// the file.
+TEST_F(LeftWork, AFolderSetAsideBeforeALaterSaveIsNeverRecoveredOverIt)
+{
+    const QString folder = leaveAutosavedWork();
+    ASSERT_FALSE(folder.isEmpty());
+    const auto left = snapshot(folder);
+    const QString bad = folder + QStringLiteral("/archive.dreb/playlist.vesk");
+    struct stat status
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(bad).constData(), &status), 0);
+    QString preload = QStringLiteral(ORVELLO_KILL_AT_CREATE);
+#ifdef ORVELLO_CHILD_PRELOAD
+    preload.prepend(QStringLiteral(ORVELLO_CHILD_PRELOAD ":"));
+#endif
+    const QStringList environment{
+        QStringLiteral("LD_PRELOAD=") + preload, QStringLiteral("ORVELLO_TEST_SHARED_DATA=1"),
+        QStringLiteral("ORVELLO_TEST_KILL_UNDER=/"),
+        QStringLiteral("ORVELLO_TEST_FAIL_INODE=%1:%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino)),
+        QStringLiteral("ORVELLO_TEST_FAIL_ERRNO=EIO")};
+    const QString prompts = m_temp.filePath(QStringLiteral("prompts.txt"));
+    const QString locations = QFileInfo(folder).absolutePath();
+    const auto setAside = [&] {
+        return QDir(locations).entryList({QFileInfo(folder).fileName() + QStringLiteral(".unread-*")},
+                                         QDir::Dirs | QDir::Hidden);
+    };
+    std::unique_ptr<QProcess> child = OrvelloTest::startChild(
+        QStringLiteral("open-location-under-fault"), {m_path, QStringLiteral("set-aside"), prompts}, environment);
+    ASSERT_TRUE(child->waitForFinished(120000));
+    ASSERT_EQ(setAside().size(), 1);
+    const QString aside = QDir(locations).filePath(setAside().first());
+    EXPECT_EQ(snapshot(aside), left);
+
+    // Opened as saved while the error lasts, changed and saved.
+    child = OrvelloTest::startChild(QStringLiteral("edit-and-save-location-under-fault"), {m_path}, environment);
+    ASSERT_TRUE(child->waitForFinished(120000));
+    ASSERT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
+    const quint32 savedPlaylists = m_filePlaylists + 2 * (m_workPlaylists - m_filePlaylists);
+    ASSERT_NE(savedPlaylists, m_workPlaylists);
+
+    // The error gone: the file opens with its own latest work. The older
+    // copy is named as what it is, and the default keeps it whole.
+    const auto olderCopyQuestions = [&] {
+        int asked = 0;
+        for (const auto &prompt : m_prompter.prompts(PromptSeverity::Question)) {
+            EXPECT_FALSE(prompt.message.text.contains(QStringLiteral("changes made after it was last saved")))
+                << prompt.message.text.toStdString();
+            asked += prompt.message.title == QLatin1String("Older Working Copy") &&
+                             prompt.message.informativeText.contains(aside)
+                         ? 1
+                         : 0;
+        }
+        return asked;
+    };
+    m_prompter.clear();
+    ASSERT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(recoverQuestions(), 0) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(olderCopyQuestions(), 1) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(playlists(), savedPlaylists);
+    closeLocation();
+    ASSERT_EQ(setAside().size(), 1);
+    EXPECT_EQ(snapshot(aside), left);
+
+    // Remove takes it away; the file is as its last save left it.
+    m_prompter.clear();
+    m_prompter.answer(PromptButton::Yes);
+    ASSERT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(olderCopyQuestions(), 1) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(recoverQuestions(), 0);
+    EXPECT_EQ(playlists(), savedPlaylists);
+    closeLocation();
     EXPECT_TRUE(setAside().isEmpty());
 }

@@ -319,7 +319,7 @@ TEST_F(LocationFile, AWorkingFolderWithoutItsDatabaseHasNoTime)
 {
     OrvelloProject project(false);
     const QString folder = m_temp.filePath(QStringLiteral("cached"));
-    EXPECT_TRUE(project.folderTime(folder).isNull());
+    EXPECT_EQ(project.folderTime(folder), QDateTime());
     const QString identity = m_temp.writeFile(QStringLiteral("cached/archive.dreb/.kiv_project"), "x");
     EXPECT_EQ(project.folderTime(folder), QFileInfo(identity).lastModified());
 

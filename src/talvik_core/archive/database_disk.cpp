@@ -11,6 +11,8 @@
 #include "talvik_core/core/progress_tracker.h"
 #include "talvik_core/io/staged_write.h"
 
+#include "os/path_status.h"
+
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDateTime>
@@ -80,7 +82,8 @@ HeaderFile readHeaderFile(const QString &path)
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw file_access_error(errno, QCoreApplication::translate("Stream", "Unable to open file").toStdString());
+        throw file_access_error(errno != 0 ? errno : EIO,
+                                QCoreApplication::translate("Stream", "Unable to open file").toStdString());
     DatabaseFiles::checkedFileSize(file, kMaxHeaderFileBytes);
     QDataStream in(&file);
     HeaderFile header;
@@ -196,7 +199,8 @@ void writeHeaderFile(const QString &path, const QByteArray &headerData, const QU
         throw std::runtime_error(QCoreApplication::translate("Stream", "Unable to open file").toStdString());
     QDataStream out(&file);
     out << headerData << uuid << saveUuid;
-    if (out.status() != QDataStream::Ok || !file.commit())
+    // Flushed before the commit, which would not see its own flush fail.
+    if (out.status() != QDataStream::Ok || !file.flush() || !file.commit())
         throw std::runtime_error(QCoreApplication::translate("Stream", "Error writing to file").toStdString());
 }
 
@@ -417,18 +421,21 @@ void Database::loadExisting(LoadRequest &request)
     // A save killed part-way left its staged copy beside the database, or
     // (older saves) its temporary files inside it.
     StagedWrite::removeLeftovers(request.path);
-    const QFileInfo info(request.path);
-    if (info.isDir())
+    const Os::PathStatus there = Os::PathStatus::of(request.path);
+    if (there.couldNotLook())
+        throw file_read_error(
+            request.path, QCoreApplication::translate("Stream", "Unable to look at file").toStdString(), there.error());
+    if (there.isFolder())
         removeSaveTemporaries(request.path, {m_binaryExtension, m_textExtension}, m_headerFileName);
-    if (!info.exists())
+    if (there.isAbsent())
         throw archive_exception(Error::FileOpenError, noObjectId, noObjectId, m_id);
     request.fileVersion = 0;
     ProgressStage progress(request.progress, m_arrayList.size());
     const auto pastCapacity =
         request.skipSlotsPastCapacity ? DatabaseFiles::PastCapacity::Skip : DatabaseFiles::PastCapacity::Refuse;
 
-    if (!info.isDir()) {
-        const QString suffix = info.suffix();
+    if (!there.isFolder()) {
+        const QString suffix = QFileInfo(request.path).suffix();
         if (suffix != m_binaryExtension && suffix != m_textExtension)
             throw archive_exception(Error::FileOpenError, noObjectId, noObjectId, m_id);
         const bool binary = suffix == m_binaryExtension;
@@ -461,15 +468,13 @@ void Database::loadExisting(LoadRequest &request)
     }
 
     const QString headerPath = request.path + QLatin1Char('/') + m_headerFileName;
-    if (!QFileInfo(headerPath).isFile()) {
-        // Missing only by the system's word; a header it could not look at
-        // is a read that failed.
-        struct stat status
-        {};
-        errno = 0;
-        if (::stat(QFile::encodeName(headerPath).constData(), &status) != 0 && errno != ENOENT)
+    // Missing only by the system's word; a header it could not look at is a
+    // read that failed.
+    if (const Os::PathStatus header = Os::PathStatus::of(headerPath); !header.isFile()) {
+        if (header.couldNotLook())
             throw file_read_error(headerPath,
-                                  QCoreApplication::translate("Stream", "Unable to open file").toStdString(), errno);
+                                  QCoreApplication::translate("Stream", "Unable to look at file").toStdString(),
+                                  header.error());
         throw archive_exception(Error::FileOpenError, noObjectId, noObjectId, m_id);
     }
     HeaderFile header;

@@ -9,15 +9,18 @@
 #include "talvik_core/archive/load_failure.h"
 #include "talvik_core/archive/shared_object_factory.h"
 #include "talvik_core/archive/text_stream.h"
+#include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
+
+#include "os/path_status.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
-#include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 #include <vector>
 
@@ -55,14 +58,17 @@ QByteArray readBounded(QFile &file, qint64 size)
         errno = 0;
         const qint64 count = file.read(data.data() + done, size - done);
         // The system's reason, whatever it is, says nothing of the data.
-        if (count < 0 && errno != 0)
+        // A read that failed is the system's doing, with or without its
+        // reason; only an early end says something of the data.
+        if (count < 0)
             throw file_access_error(
-                errno, QCoreApplication::translate("Stream", "%1: %2")
-                           .arg(QCoreApplication::translate("Stream", "Error reading from file"), file.errorString())
-                           .toStdString());
-        if (count <= 0)
+                errno != 0 ? errno : EIO,
+                QCoreApplication::translate("Stream", "%1: %2")
+                    .arg(QCoreApplication::translate("Stream", "Error reading from file"), file.errorString())
+                    .toStdString());
+        if (count == 0)
             throw stream_read_error(QCoreApplication::translate("Stream", "Error reading from file").toStdString(),
-                                    count < 0 ? file.errorString() : StreamFailure::endsEarly());
+                                    StreamFailure::endsEarly());
         done += count;
     }
     char extra = 0;
@@ -226,23 +232,38 @@ void loadChunks(Array &array, const QString &chunkFolder, uint16_t expectedVersi
                        chunkSizeOf(chunk), pastCapacity);
 }
 
+// Whatever the system says of a look it could not make is said as that
+// failure, as a failed read is: never as a missing (empty) array.
+[[noreturn]] void failLook(const QString &path, int error)
+{
+    throw file_read_error(
+        path,
+        QCoreApplication::translate("Stream", "%1: %2")
+            .arg(QCoreApplication::translate("Stream", "Unable to look at file"), FileUtils::systemErrorString(error))
+            .toStdString(),
+        error);
+}
+
 void loadWholeFile(Array &array, const QString &folder, uint16_t expectedVersion, const QVariant &context,
                    uint16_t *fileVersion, PastCapacity pastCapacity)
 {
     for (const bool binary : {true, false}) {
         const QString path = folder + QLatin1Char('/') + arrayFileName(array, binary);
-        const QFileInfo info(path);
-        if (info.isFile()) {
+        const Os::PathStatus there = Os::PathStatus::of(path, Os::PathStatus::Links::Stay);
+        if (there.isFile()) {
             array.setBinary(binary);
             readStreamFile(array, path, binary, expectedVersion, context, fileVersion, array.capacity(), pastCapacity);
             return;
         }
+        if (there.couldNotLook())
+            failLook(path, there.error());
         // Only a missing file stands for an empty array: anything else under
         // its name is an array that cannot be read.
-        if (info.exists() || info.isSymLink())
+        if (there.isPresent())
             throw file_read_error(path, QCoreApplication::translate("Stream", "Not a readable file").toStdString());
     }
-    // No file: the array is empty on disk and stays as it is.
+    // The system said there is no file: the array is empty on disk and
+    // stays as it is.
 }
 
 std::size_t firstDirtyFrom(const BitSet &marks, std::size_t first)
@@ -291,12 +312,14 @@ void writeChunks(const Array &array, const QString &folder, uint16_t version, bo
 // gigabytes of memory and of reading zeros.
 qint64 checkedFileSize(QFile &file, qint64 maxBytes)
 {
-    struct stat status
-    {};
-    if (::fstat(file.handle(), &status) != 0 || !S_ISREG(status.st_mode))
+    const Os::PathStatus status = Os::PathStatus::ofDescriptor(file.handle());
+    if (!status.isPresent())
+        throw file_access_error(status.error(),
+                                QCoreApplication::translate("Stream", "Unable to look at file").toStdString());
+    if (!status.isFile())
         throw std::runtime_error(
             QCoreApplication::translate("Stream", "Unable to open file, not a regular file").toStdString());
-    const qint64 size = qint64(status.st_size);
+    const qint64 size = qint64(status.size());
     if (size > maxBytes)
         throw std::runtime_error(
             QCoreApplication::translate("Stream", "File %1 holds %2 bytes, more than the %3 it may plausibly hold")
@@ -307,7 +330,7 @@ qint64 checkedFileSize(QFile &file, qint64 maxBytes)
     // SEEK_HOLE finds the end of the file when there is no hole, also on file
     // systems that do not track holes.
     const off_t hole = ::lseek(file.handle(), 0, SEEK_HOLE);
-    if (hole >= 0 && hole < status.st_size)
+    if (hole >= 0 && hole < status.size())
         throw std::runtime_error(
             QCoreApplication::translate("Stream", "File %1 has holes in it: no save writes such a file")
                 .arg(file.fileName())
@@ -320,13 +343,17 @@ qint64 checkedFileSize(QFile &file, qint64 maxBytes)
 std::unique_ptr<InStream> openInput(const QString &path, bool binary, uint16_t supportedVersion, QByteArray *header,
                                     qint64 maxBytes)
 {
+    // The open says whether the file is there: ENOENT is its absence, any
+    // other errno the system's own reason.
     QFile file(path);
-    if (!file.exists())
-        throw std::runtime_error(
-            QCoreApplication::translate("Stream", "Unable to open file, file doesn't exist").toStdString());
     errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        throw file_access_error(errno, QCoreApplication::translate("Stream", "Unable to open file").toStdString());
+    if (!file.open(QIODevice::ReadOnly)) {
+        const int error = errno != 0 ? errno : EIO;
+        if (error == ENOENT)
+            throw std::runtime_error(
+                QCoreApplication::translate("Stream", "Unable to open file, file doesn't exist").toStdString());
+        throw file_access_error(error, QCoreApplication::translate("Stream", "Unable to open file").toStdString());
+    }
     const qint64 size = checkedFileSize(file, maxBytes);
     if (binary) {
         // Read whole: the stream checks every length it reads against what is
@@ -396,9 +423,11 @@ void OutputFile::commit()
                     .toStdString());
         return;
     }
-    // QSaveFile remembers any failed write and refuses to commit after one;
-    // the commit itself flushes, syncs and renames.
-    if (!m_replacement.commit())
+    // QSaveFile remembers any failed write and refuses to commit after one,
+    // but not a failed write of its buffer when the commit flushes it (a
+    // full disk would leave an empty file under the name): that flush is
+    // made and checked first; the commit then syncs and renames.
+    if (!m_replacement.flush() || !m_replacement.commit())
         throw std::runtime_error(QCoreApplication::translate("Stream", "Error writing to file").toStdString());
 }
 
@@ -470,7 +499,10 @@ void loadArray(Array &array, InStream *stream, const QString &folder, uint16_t e
         readElements(array, *stream, expectedVersion, pastCapacity);
     } else {
         const QString chunkFolder = folder + QLatin1Char('/') + array.name();
-        if (QFileInfo(chunkFolder).isDir())
+        const Os::PathStatus chunks = Os::PathStatus::of(chunkFolder, Os::PathStatus::Links::Stay);
+        if (chunks.couldNotLook())
+            failLook(chunkFolder, chunks.error());
+        if (chunks.isFolder())
             loadChunks(array, chunkFolder, expectedVersion, context, fileVersion, pastCapacity);
         else
             loadWholeFile(array, folder, expectedVersion, context, fileVersion, pastCapacity);
@@ -528,8 +560,12 @@ void writeSlots(const Array &array, OutStream &out, uint32_t first, uint32_t end
 
 ObjectPtr loadObjectFile(const QString &path, bool binary, uint16_t formatVersion)
 {
-    if (!QFileInfo(path).isFile())
+    if (const Os::PathStatus there = Os::PathStatus::of(path); !there.isFile()) {
+        if (there.couldNotLook())
+            logLine(LogLevel::Warning, "Cannot look at object file %s: %s", qUtf8Printable(path),
+                    qUtf8Printable(FileUtils::systemErrorString(there.error())));
         return {};
+    }
     try {
         std::unique_ptr<InStream> in = DatabaseFiles::openInput(path, binary, formatVersion);
         std::shared_ptr<ObjectBase> object;

@@ -1,5 +1,7 @@
 #include "talvik_core/io/folder_manifest.h"
 
+#include "os/path_status.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -98,7 +100,8 @@ std::optional<FolderManifest> FolderManifest::ofFolder(const QString &folder, co
     manifest.m_savedAt = savedAt.toUTC();
     DigestCache used;
     for (const auto &[relative, info] : filesBelow(folder, skip)) {
-        if (!info.isFile() || info.isSymLink())
+        const Os::PathStatus there = Os::PathStatus::of(info.filePath(), Os::PathStatus::Links::Stay);
+        if (!there.isFile())
             return std::nullopt;
         std::optional<QByteArray> digest = cache ? cache->find(info.filePath()) : std::nullopt;
         if (!digest) {
@@ -107,7 +110,7 @@ std::optional<FolderManifest> FolderManifest::ofFolder(const QString &folder, co
                 return std::nullopt;
         }
         used.store(info.filePath(), *digest);
-        manifest.m_entries.emplace(relative, Entry{info.size(), *digest});
+        manifest.m_entries.emplace(relative, Entry{there.size(), *digest});
     }
     // Only the files of this save stay cached: those of older saves are gone.
     if (cache)
@@ -220,44 +223,38 @@ QStringList FolderManifest::differences(const QString &folder, const QStringList
     if (systemError)
         *systemError = 0;
     QStringList found;
+    // A look or a read that the system refused says nothing of the file:
+    // the first such file and its errno are handed back.
+    const auto cannotRead = [&](const QString &relative, int error) {
+        found.append(tr("%1 cannot be read.").arg(relative));
+        if (systemError && *systemError == 0) {
+            *systemError = error != 0 ? error : EIO;
+            if (unreadable)
+                *unreadable = relative;
+        }
+    };
     std::map<QString, QFileInfo> present = filesBelow(folder, skip);
     for (const auto &[relative, entry] : m_entries) {
+        const QString full = QDir(folder).filePath(relative);
         const auto file = present.find(relative);
-        if (file == present.end()) {
-            // Only the system's word proves it gone: a listing that could
-            // not open a folder leaves its files out too.
-            struct stat status
-            {};
-            errno = 0;
-            const QString full = QDir(folder).filePath(relative);
-            if (::lstat(QFile::encodeName(full).constData(), &status) == 0 || errno != ENOENT) {
-                found.append(tr("%1 cannot be read.").arg(relative));
-                if (systemError && *systemError == 0) {
-                    *systemError = errno != 0 && errno != ENOENT ? errno : EIO;
-                    if (unreadable)
-                        *unreadable = relative;
-                }
-            } else {
-                found.append(tr("%1 is missing.").arg(relative));
-            }
-            continue;
-        }
-        const QFileInfo info = file->second;
-        present.erase(file);
-        if (!info.isFile() || info.isSymLink()) {
+        if (file != present.end())
+            present.erase(file);
+        // Only the system's word proves it gone: a listing that could not
+        // open a folder leaves its files out too.
+        const Os::PathStatus there = Os::PathStatus::of(full, Os::PathStatus::Links::Stay);
+        if (there.couldNotLook()) {
+            cannotRead(relative, there.error());
+        } else if (there.isAbsent()) {
+            found.append(tr("%1 is missing.").arg(relative));
+        } else if (!there.isFile()) {
             found.append(tr("%1 is no longer a file.").arg(relative));
-        } else if (info.size() != entry.size) {
-            found.append(tr("%1 holds %2 bytes; the save left %3.").arg(relative).arg(info.size()).arg(entry.size));
-        } else if (int error = 0; const std::optional<QByteArray> digest = digestOf(info.filePath(), &error)) {
+        } else if (there.size() != entry.size) {
+            found.append(tr("%1 holds %2 bytes; the save left %3.").arg(relative).arg(there.size()).arg(entry.size));
+        } else if (int error = 0; const std::optional<QByteArray> digest = digestOf(full, &error)) {
             if (*digest != entry.digest)
                 found.append(tr("%1 is not what the save left.").arg(relative));
         } else {
-            found.append(tr("%1 cannot be read.").arg(relative));
-            if (systemError && *systemError == 0) {
-                *systemError = error != 0 ? error : EIO;
-                if (unreadable)
-                    *unreadable = relative;
-            }
+            cannotRead(relative, error);
         }
     }
     for (const auto &[relative, info] : present)

@@ -2,6 +2,7 @@
 
 #include "os/data_flush.h"
 #include "os/file_descriptor.h"
+#include "os/path_status.h"
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
 
@@ -436,7 +437,15 @@ void removeLeftovers(const QString &target)
     const QStringList candidates =
         folder.entryList({name + kSavingInfix + QLatin1Char('*'), name + kRetiredInfix + QLatin1Char('*')},
                          QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    bool targetExists = targetInfo.exists() || targetInfo.isSymLink();
+    // A target the system could not look at may well be there: nothing is
+    // restored over it, or removed that might be all that is left of it.
+    const Os::PathStatus there = Os::PathStatus::of(targetInfo.absoluteFilePath(), Os::PathStatus::Links::Stay);
+    if (there.couldNotLook() && !candidates.isEmpty()) {
+        logLine(LogLevel::Warning, "Leaving what a save left beside %s: it cannot be looked at (%s)",
+                qUtf8Printable(target), qUtf8Printable(FileUtils::systemErrorString(there.error())));
+        return;
+    }
+    bool targetExists = there.isPresent();
     for (const QString &candidate : candidates) {
         if (!isStagedName(candidate))
             continue;

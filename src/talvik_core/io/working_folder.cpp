@@ -8,6 +8,7 @@
 #include "talvik_core/io/staged_write.h"
 
 #include "os/file_descriptor.h"
+#include "os/path_status.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -64,6 +65,14 @@ QString lockFailureText(QLockFile::LockError error, int code, const QString &fol
     return WorkingFolder::tr("its lock file could not be written");
 }
 
+using Os::PathStatus;
+
+// What is at a name itself, a link taken as the link.
+PathStatus lookAt(const QString &path)
+{
+    return PathStatus::of(path, PathStatus::Links::Stay);
+}
+
 QString lockPathOf(const QString &folder)
 {
     return folder + QLatin1Char('/') + QLatin1String(WorkingFolder::kLockFileName);
@@ -98,7 +107,9 @@ TrialLock tryTrialLock(const QString &folder)
     lock->setStaleLockTime(0);
     if (lock->tryLock(0))
         return {true, std::move(lock)};
-    return {!QFileInfo::exists(lockPath), nullptr};
+    // No lock file can be made, and the system says there is none: nobody
+    // holds the folder. A lock file it could not look at may be held.
+    return {lookAt(lockPath).isAbsent(), nullptr};
 }
 
 // Deletes everything but the lock file while the lock is held, then lets go
@@ -189,7 +200,7 @@ QStringList missingFolders(const QString &folder)
 {
     QStringList missing;
     QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    while (!path.isEmpty() && !QFileInfo::exists(path)) {
+    while (!path.isEmpty() && lookAt(path).isAbsent()) {
         missing.append(path);
         const QString parent = QFileInfo(path).path();
         if (parent == path)
@@ -223,16 +234,15 @@ int syncParents(const QStringList &madeFolders)
 // before the file goes.
 QString oddLockKind(const QString &lockPath)
 {
-    struct stat status
-    {};
     const QByteArray encoded = QFile::encodeName(lockPath);
-    if (::lstat(encoded.constData(), &status) != 0)
+    const PathStatus status = lookAt(lockPath);
+    if (!status.isPresent())
         return QString();
-    if (S_ISLNK(status.st_mode))
+    if (status.isLink())
         return QStringLiteral("a symbolic link");
-    if (S_ISDIR(status.st_mode))
+    if (status.isFolder())
         return QStringLiteral("a folder");
-    if (!S_ISREG(status.st_mode))
+    if (!status.isFile())
         return QStringLiteral("no regular file");
     QFile file(lockPath);
     if (!file.open(QIODevice::ReadOnly))
@@ -256,9 +266,7 @@ void removeOddLock(const QString &folder)
     const QString kind = oddLockKind(lockPath);
     if (kind.isEmpty())
         return;
-    const QFileInfo info(lockPath);
-    const bool removed =
-        info.isDir() && !info.isSymLink() ? QDir(lockPath).removeRecursively() : QFile::remove(lockPath);
+    const bool removed = lookAt(lockPath).isFolder() ? QDir(lockPath).removeRecursively() : QFile::remove(lockPath);
     if (removed)
         logLine(LogLevel::Notice, "Removed the stale lock %s: it was %s, not a lock file", qUtf8Printable(lockPath),
                 qUtf8Printable(kind));
@@ -303,13 +311,16 @@ QByteArray recordText(const FolderRecord &record)
 }
 
 // What a read of the record found. No record, when the system said that
-// there is none or the record read is one that a power loss cut or zeroed:
-// either way the open that made the folder is not known to have completed.
-// A record that could not be read says nothing: systemError has the errno.
+// there is none: the open that made the folder never completed, or the
+// document was closed. A record that is there but does not parse (cut,
+// zeroed, flipped, oversized) is damaged: it says nothing of what the
+// folder holds, so the folder is taken to hold work. A record that could
+// not be read says nothing either: systemError has the errno.
 struct RecordRead
 {
     std::optional<FolderRecord> record;
     int systemError = 0;
+    bool damaged = false;
 };
 
 std::optional<FolderRecord> parseRecord(const QByteArray &text)
@@ -349,14 +360,15 @@ RecordRead readRecord(const QString &folder)
         const int code = errno != 0 ? errno : EIO;
         return {std::nullopt, code == ENOENT ? 0 : code};
     }
-    if (file.size() > 4096)
-        return {};
+    // One byte past the bound is enough to tell a record too large.
+    constexpr qint64 kMaxRecordBytes = 4096;
     try {
         errno = 0;
-        const QByteArray text = file.readAll();
-        if (file.error() != QFileDevice::NoError || text.size() != file.size())
+        const QByteArray text = file.read(kMaxRecordBytes + 1);
+        if (file.error() != QFileDevice::NoError)
             return {std::nullopt, errno != 0 ? errno : EIO};
-        return {parseRecord(text), 0};
+        std::optional<FolderRecord> record = text.size() > kMaxRecordBytes ? std::nullopt : parseRecord(text);
+        return {record, 0, !record};
     } catch (const std::bad_alloc &) {
         return {std::nullopt, ENOMEM};
     }
@@ -366,40 +378,31 @@ RecordRead readRecord(const QString &folder)
 // it is not, another errno when the system could not tell.
 int presence(const QString &path)
 {
-    struct stat status
-    {};
-    errno = 0;
-    if (::lstat(QFile::encodeName(path).constData(), &status) == 0)
-        return 0;
-    return errno != 0 ? errno : EIO;
+    const PathStatus status = lookAt(path);
+    return status.isPresent() ? 0 : status.isAbsent() ? ENOENT : status.error();
 }
 
 // The identity of the file a descriptor or a name leads to: device, inode,
 // size and modification time. A rename keeps all four; another file at the
 // name, or the same one written since, has others.
-QByteArray identityOf(const struct stat &status)
+QByteArray identityOf(const PathStatus &status)
 {
-    return QByteArray::number(quint64(status.st_dev)) + ':' + QByteArray::number(quint64(status.st_ino)) + ':' +
-           QByteArray::number(qint64(status.st_size)) + ':' + QByteArray::number(qint64(status.st_mtim.tv_sec)) + '.' +
-           QByteArray::number(qint64(status.st_mtim.tv_nsec));
+    if (!status.isFile())
+        return QByteArray();
+    const std::int64_t seconds = status.modifiedNs() / 1000000000;
+    return QByteArray::number(quint64(status.device())) + ':' + QByteArray::number(quint64(status.inode())) + ':' +
+           QByteArray::number(qint64(status.size())) + ':' + QByteArray::number(qint64(seconds)) + '.' +
+           QByteArray::number(qint64(status.modifiedNs() - seconds * 1000000000));
 }
 
 QByteArray fileIdentity(const QString &path)
 {
-    struct stat status
-    {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return QByteArray();
-    return identityOf(status);
+    return identityOf(PathStatus::of(path));
 }
 
 QByteArray openFileIdentity(int fd)
 {
-    struct stat status
-    {};
-    if (fd < 0 || ::fstat(fd, &status) != 0)
-        return QByteArray();
-    return identityOf(status);
+    return identityOf(PathStatus::ofDescriptor(fd));
 }
 
 // Runs work on a thread of its own while this thread calls turn every
@@ -517,6 +520,29 @@ bool isSetAside(const QString &name)
     return name.contains(QLatin1String(kSetAsideMark));
 }
 
+// A set-aside name ends in the time it was set aside and a digest of the
+// identity of the file it was set aside from (see fileIdentity): a file at
+// the path with another identity was saved since, and holds newer work than
+// the folder. Names without the digest come from earlier versions.
+QString fileIdentityDigest(const QByteArray &identity)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Md5).toHex());
+}
+
+// Whether the folder set aside under that name is older than the file's
+// last save.
+bool setAsideBeforeASave(const QString &name, const QByteArray &identity)
+{
+    const qsizetype mark = name.lastIndexOf(QLatin1String(kSetAsideMark));
+    if (mark < 0)
+        return false;
+    const QString rest = name.mid(mark + qsizetype(sizeof kSetAsideMark) - 1);
+    const qsizetype dash = rest.indexOf(QLatin1Char('-'));
+    if (dash < 0)
+        return false;
+    return rest.mid(dash + 1) != fileIdentityDigest(identity);
+}
+
 // Whether the holder of a lock on this host runs: only a process seen alive
 // holds a lock.
 bool processRuns(qint64 pid)
@@ -546,7 +572,10 @@ void removeComparisonLeftovers(const QString &packedFolderName)
     const QFileInfoList folders =
         temp.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
     for (const QFileInfo &folder : folders) {
-        if (!pattern.match(folder.fileName()).hasMatch() || folder.lastModified().toUTC() > dayAgo)
+        if (!pattern.match(folder.fileName()).hasMatch())
+            continue;
+        if (const PathStatus status = lookAt(folder.absoluteFilePath());
+            !status.isFolder() || status.modified() > dayAgo)
             continue;
         const QString path = folder.absoluteFilePath();
         const QStringList inside =
@@ -562,8 +591,8 @@ void removeComparisonLeftovers(const QString &packedFolderName)
 // Whether the name is a symbolic link that leads to the folder.
 bool isLinkTo(const QString &link, const QString &folder)
 {
-    const QFileInfo info(link);
-    return info.isSymLink() && !folder.isEmpty() && info.canonicalFilePath() == QFileInfo(folder).canonicalFilePath();
+    return lookAt(link).isLink() && !folder.isEmpty() &&
+           QFileInfo(link).canonicalFilePath() == QFileInfo(folder).canonicalFilePath();
 }
 
 } // namespace
@@ -601,7 +630,7 @@ WorkingFolder::~WorkingFolder()
         if (isLinkTo(m_renameTarget, m_workingFolder))
             QFile::remove(m_renameTarget);
         // Never onto an existing folder: that one belongs to someone else.
-        if (!QFileInfo::exists(m_renameTarget) && !QFileInfo(m_renameTarget).isSymLink())
+        if (lookAt(m_renameTarget).isAbsent())
             QDir().rename(m_workingFolder, m_renameTarget);
         return;
     }
@@ -637,9 +666,9 @@ QString WorkingFolder::namedFolder(const QString &base, const QString &path) con
     return base + folderName(real, uuid());
 }
 
-QDateTime WorkingFolder::folderTime(const QString &) const
+std::optional<QDateTime> WorkingFolder::folderTime(const QString &) const
 {
-    return {};
+    return QDateTime();
 }
 
 int WorkingFolder::prepareExisting(const QString &, QString &)
@@ -658,6 +687,11 @@ bool WorkingFolder::confirmRecover(const QString &, const QDateTime &, const QDa
 }
 
 bool WorkingFolder::confirmSetAside(const QString &, const QString &, const QString &, const QString &)
+{
+    return false;
+}
+
+bool WorkingFolder::confirmRemoveOlderCopy(const QString &, const QString &, const QDateTime &)
 {
     return false;
 }
@@ -731,48 +765,95 @@ void WorkingFolder::releaseLock()
     m_lock.reset();
 }
 
+WorkingFolder::FolderHolds WorkingFolder::folderHolds(const QString &folder) const
+{
+    const QString manifestName = contentsManifest();
+    if (manifestName.isEmpty())
+        return FolderHolds::NoWork;
+    const RecordRead record = readRecord(folder);
+    if (record.systemError != 0 || record.damaged)
+        return FolderHolds::Unknown;
+    // No completed open, or a closed document: nothing but the file.
+    if (!record.record)
+        return FolderHolds::NoWork;
+    const QString manifestPath = folder + QLatin1Char('/') + manifestName;
+    const PathStatus there = lookAt(manifestPath);
+    if (there.isAbsent())
+        return FolderHolds::NoWork;
+    if (there.couldNotLook())
+        return FolderHolds::Unknown;
+    int error = 0;
+    const std::optional<FolderManifest> manifest = FolderManifest::read(manifestPath, &error);
+    if (error != 0 || !manifest)
+        return FolderHolds::Unknown;
+    // Only the save that the file is recorded to hold is proof: a pending
+    // one may never have reached the file.
+    return manifest->identity() == record.record->packed ? FolderHolds::NoWork : FolderHolds::Work;
+}
+
 void WorkingFolder::cleanUp(const QString &base)
 {
     const QFileInfoList folders =
         QDir(base).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
 
-    std::vector<FreeFolder> undated;
-    std::multimap<QDateTime, FreeFolder> dated;
+    // Only folders proven to hold no more than their file go, by age and
+    // count. One with work its file lacks, or whose state cannot be read,
+    // stays for the open of its file, which asks the user. Each folder's
+    // trial lock is held only while it is looked at, and again while it is
+    // removed: another instance that opens it meanwhile waits moments, not
+    // for the whole clean-up.
+    std::vector<QString> undated;
+    std::multimap<QDateTime, QString> dated;
     for (const QFileInfo &info : folders) {
         const QString path = info.absoluteFilePath();
         // A folder set aside because it could not be read waits for the
         // open that finds it readable again.
         if (isSetAside(info.fileName()))
             continue;
-        TrialLock trial = tryTrialLock(path);
+        const TrialLock trial = tryTrialLock(path);
         if (!trial.free)
             continue;
-        const QDateTime time = folderTime(path);
-        FreeFolder folder{path, std::move(trial.lock)};
-        if (time.isNull())
-            undated.push_back(std::move(folder));
+        if (const FolderHolds holds = folderHolds(path); holds != FolderHolds::NoWork) {
+            logLine(LogLevel::Info, "Keeping %s: %s", qUtf8Printable(path),
+                    holds == FolderHolds::Work ? "it holds work that its file lacks"
+                                               : "what it holds cannot be read now");
+            continue;
+        }
+        const std::optional<QDateTime> time = folderTime(path);
+        if (!time) {
+            logLine(LogLevel::Info, "Keeping %s: its age cannot be read now", qUtf8Printable(path));
+            continue;
+        }
+        if (time->isNull())
+            undated.push_back(path);
         else
-            dated.emplace(time, std::move(folder));
+            dated.emplace(*time, path);
     }
 
+    // The oldest go first, room kept for keepCount - 1 beside the folder
+    // about to be made.
+    std::vector<QString> candidates = std::move(undated);
+    const std::size_t keep = std::size_t(std::max(m_keepCount - 1, 0));
+    std::size_t excess = dated.size() > keep ? dated.size() - keep : 0;
+    for (auto oldest = dated.begin(); excess > 0; ++oldest, --excess)
+        candidates.push_back(oldest->second);
     std::vector<FreeFolder> removed;
-    while (!dated.empty() && dated.size() >= std::size_t(std::max(m_keepCount, 0))) {
-        logUnclaimedWork(dated.begin()->second.path);
-        removed.push_back(std::move(dated.begin()->second));
-        dated.erase(dated.begin());
-    }
-    for (FreeFolder &folder : undated) {
-        logUnclaimedWork(folder.path);
-        removed.push_back(std::move(folder));
+    for (const QString &path : candidates) {
+        // Looked at again under the lock: an instance may have opened and
+        // used it since.
+        TrialLock trial = tryTrialLock(path);
+        if (!trial.free || folderHolds(path) != FolderHolds::NoWork)
+            continue;
+        logLine(LogLevel::Info, "Removing %s, a copy of its file that is no longer used", qUtf8Printable(path));
+        removed.push_back({path, std::move(trial.lock)});
     }
     folderRemovals().start(std::move(removed));
     // Names that led to folders removed since.
     const QFileInfoList links = QDir(base).entryInfoList(QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo &link : links) {
-        if (link.isSymLink() && !link.exists())
+        if (lookAt(link.absoluteFilePath()).isLink() && PathStatus::of(link.absoluteFilePath()).isAbsent())
             QFile::remove(link.absoluteFilePath());
     }
-    // The trial locks of the folders kept are released as `dated` goes.
 }
 
 bool WorkingFolder::createAndLock(const QString &folder)
@@ -780,11 +861,16 @@ bool WorkingFolder::createAndLock(const QString &folder)
     // A folder that is not made names the one that would have held it.
     const QString parent = QFileInfo(folder).absolutePath();
     bool created = false;
-    if (!QFileInfo(folder).isDir()) {
+    const PathStatus there = PathStatus::of(folder);
+    if (there.couldNotLook()) {
+        m_lastError = tr("The working folder %1 cannot be read: %2").arg(folder, errnoText(there.error()));
+        return false;
+    }
+    if (!there.isFolder()) {
         const QStringList missing = missingFolders(folder);
         std::error_code error;
         std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
-        if (error || !QFileInfo(folder).isDir()) {
+        if (error || !PathStatus::of(folder).isFolder()) {
             const int code = error ? error.value() : EEXIST;
             m_lastError = tr("Unable to create the working folder %1: %2")
                               .arg(quotedPath(folder), FileUtils::writeErrorString(code, parent));
@@ -882,6 +968,22 @@ int WorkingFolder::takeOver(const QString &folder, bool *leftByEndedProcess)
     const bool here = host.isEmpty() || host == QSysInfo::machineHostName();
     if (here && pid != 0 && !processRuns(pid))
         return notTaken(code);
+    // Another instance's clean-up holds a folder's lock for the moment it
+    // takes to read its state or remove it: a live holder only once the lock
+    // outlasts that.
+    if (const auto wait = std::min(m_lockWait, kTrialLockWait); here && wait.count() > 0) {
+        errno = 0;
+        if (m_lock->tryLock(int(wait.count())))
+            return taken();
+        if (m_lock->error() != QLockFile::LockFailedError)
+            return notTaken(errno);
+        if (!m_lock->getLockInfo(&pid, &host, &application) && !lookAt(lockPath).isPresent()) {
+            errno = 0;
+            if (m_lock->tryLock(0))
+                return taken();
+            return notTaken(errno);
+        }
+    }
     logLine(LogLevel::Notice, "%s is locked by process %lld (%s) on %s", qUtf8Printable(folder), pid,
             qUtf8Printable(application), qUtf8Printable(here ? QStringLiteral("this computer") : host));
     if (!confirmBreakLock())
@@ -889,8 +991,9 @@ int WorkingFolder::takeOver(const QString &folder, bool *leftByEndedProcess)
     // A holder that still runs keeps its own lock on the file, and the file
     // is removed only when nobody holds that: what the break did is said.
     errno = 0;
-    if (!m_lock->removeStaleLockFile() && QFileInfo::exists(lockPath)) {
-        const int removeError = errno;
+    const bool removed = m_lock->removeStaleLockFile();
+    const int removeError = errno;
+    if (!removed && !lookAt(lockPath).isAbsent()) {
         m_lastError =
             removeError == EWOULDBLOCK
                 ? tr("The lock couldn't be broken: the instance that holds it still runs (process %1)").arg(pid)
@@ -1024,11 +1127,18 @@ std::optional<WorkingFolder::LeftWork> WorkingFolder::examineLeftWorkHere(const 
     try {
         // Without the record the open that made the folder never completed
         // (or the document was closed): whatever the folder holds is no work.
-        const RecordRead record = readRecord(folder);
-        if (record.systemError != 0)
-            return unreadable(QLatin1String(kRecordFileName), record.systemError);
-        if (!record.record)
+        const RecordRead read = readRecord(folder);
+        if (read.systemError != 0)
+            return unreadable(QLatin1String(kRecordFileName), read.systemError);
+        if (!read.record && !read.damaged)
             return std::nullopt;
+        // A damaged record says nothing of which save the file holds: any
+        // save the folder has is offered.
+        if (read.damaged)
+            logLine(LogLevel::Warning, "%s: the record %s is damaged; the folder is taken to hold work",
+                    qUtf8Printable(folder), kRecordFileName);
+        const std::optional<FolderRecord> record =
+            read.damaged ? std::optional<FolderRecord>(FolderRecord{}) : read.record;
         const QString manifestPath = folder + QLatin1Char('/') + manifestName;
         // No save completed since the open.
         if (const int there = presence(manifestPath); there == ENOENT)
@@ -1043,7 +1153,7 @@ std::optional<WorkingFolder::LeftWork> WorkingFolder::examineLeftWorkHere(const 
         if (!manifest) {
             work.problems.append(tr("The record of the last automatic save, %1, cannot be read.").arg(manifestName));
         } else {
-            if (manifest->identity() == heldSave(*record.record, path))
+            if (manifest->identity() == heldSave(*record, path))
                 return std::nullopt;
             work.changedTime = manifest->savedAt().toLocalTime();
             const QFileInfo manifestInfo(manifestPath);
@@ -1090,8 +1200,10 @@ int WorkingFolder::expandOver(QFile &file, const QString &folder, ProgressTracke
 int WorkingFolder::keepOrSetAside(QFile &file, const QString &folder, const QString &named, const QString &cause,
                                   ProgressTracker *progress)
 {
-    const QString target = named + QLatin1String(kSetAsideMark) +
-                           QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'hhmmsszzz"));
+    QString target = named + QLatin1String(kSetAsideMark) +
+                     QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'hhmmsszzz"));
+    if (const QByteArray from = openFileIdentity(file.handle()); !from.isEmpty())
+        target += QLatin1Char('-') + fileIdentityDigest(from);
     m_setAsideDeclined = false;
     if (!confirmSetAside(file.fileName(), folder, cause, target)) {
         m_lastError = cause;
@@ -1110,7 +1222,7 @@ int WorkingFolder::keepOrSetAside(QFile &file, const QString &folder, const QStr
     }
     m_setAsideFolder = target;
     // The name led to the folder set aside.
-    if (QFileInfo(named).isSymLink())
+    if (lookAt(named).isLink())
         QFile::remove(named);
     m_renameTarget.clear();
     m_nameLink.clear();
@@ -1157,14 +1269,35 @@ QString WorkingFolder::restorableSetAside(const QString &path, const QString &na
             stopped = true;
             return QString();
         }
-        if (work && work->unreadable == 0 && work->problems.isEmpty()) {
+        if (!work) {
+            logLine(LogLevel::Notice, "Removing %s, set aside: it holds nothing that its file lacks",
+                    qUtf8Printable(aside));
+            FreeFolder folder{aside, std::move(trial.lock)};
+            removeFreeFolder(folder);
+            continue;
+        }
+        // Only while it is the newest work: once its file was saved after
+        // it was set aside, the folder is an older copy, never recovered
+        // over the file.
+        if (setAsideBeforeASave(entry, fileIdentity(path))) {
+            // One that cannot be read yet is asked about once it reads.
+            if (work->unreadable == 0 && confirmRemoveOlderCopy(path, aside, work->changedTime)) {
+                logLine(LogLevel::Notice, "Removing %s, set aside before the last save of %s, as the user chose",
+                        qUtf8Printable(aside), qUtf8Printable(path));
+                FreeFolder folder{aside, std::move(trial.lock)};
+                removeFreeFolder(folder);
+            } else {
+                logLine(LogLevel::Notice, "%s, set aside, is older than the last save of %s; it is kept",
+                        qUtf8Printable(aside), qUtf8Printable(path));
+            }
+            continue;
+        }
+        if (work->unreadable == 0 && work->problems.isEmpty()) {
             trial.lock.reset();
             return aside;
         }
         logLine(LogLevel::Notice, "%s, set aside, %s", qUtf8Printable(aside),
-                !work              ? "holds no work the file lacks; it is kept"
-                : work->unreadable ? "still cannot be read; it is kept"
-                                   : "is no longer whole; it is kept");
+                work->unreadable ? "still cannot be read; it is kept" : "is no longer whole; it is kept");
     }
     return QString();
 }
@@ -1215,8 +1348,9 @@ int WorkingFolder::expandInto(QFile &file, const QString &folder, ProgressTracke
 int WorkingFolder::openFile(QFile &file, const QString &path)
 {
     StagedWrite::removeLeftovers(path);
-    if (!QFileInfo::exists(path)) {
-        m_lastError = tr("File doesn't exist");
+    if (const PathStatus there = PathStatus::of(path); !there.isPresent()) {
+        m_lastError = there.isAbsent() ? tr("File doesn't exist")
+                                       : tr("Error %1 (%2)").arg(there.error()).arg(errnoText(there.error()));
         return OpenFailed;
     }
     file.setFileName(path);
@@ -1291,10 +1425,19 @@ int WorkingFolder::openFrom(const QString &path, const QString &base, ProgressTr
         // A folder that got the name while it was open (its first save) is
         // known by it through a link until it is closed: it opens under its
         // own name and takes this one at the close.
-        if (const QFileInfo link(named); link.isSymLink()) {
-            const QFileInfo real(link.canonicalFilePath());
-            if (!link.canonicalFilePath().isEmpty() && real.isDir() &&
-                real.absolutePath() == QDir(base).canonicalPath()) {
+        if (const PathStatus link = lookAt(named); link.couldNotLook()) {
+            m_lastError = tr("The working folder %1 cannot be read: %2").arg(named, errnoText(link.error()));
+            m_leftWorkKept = true;
+            return OpenFailed;
+        } else if (link.isLink()) {
+            const QFileInfo real(QFileInfo(named).canonicalFilePath());
+            const PathStatus target = PathStatus::of(named);
+            if (target.couldNotLook()) {
+                m_lastError = tr("The working folder %1 cannot be read: %2").arg(named, errnoText(target.error()));
+                m_leftWorkKept = true;
+                return OpenFailed;
+            }
+            if (!real.filePath().isEmpty() && target.isFolder() && real.absolutePath() == QDir(base).canonicalPath()) {
                 folder = base + real.fileName();
                 m_renameTarget = named;
                 m_nameLink = named;
@@ -1305,13 +1448,13 @@ int WorkingFolder::openFrom(const QString &path, const QString &base, ProgressTr
         }
         // A clean-up of this process may be removing it right now.
         folderRemovals().waitUntilRemoved(folder);
-        const int there = presence(folder);
-        if (there != 0 && there != ENOENT) {
-            m_lastError = tr("The working folder %1 cannot be read: %2").arg(folder, errnoText(there));
+        const PathStatus there = lookAt(folder);
+        if (there.couldNotLook()) {
+            m_lastError = tr("The working folder %1 cannot be read: %2").arg(folder, errnoText(there.error()));
             m_leftWorkKept = true;
             return OpenFailed;
         }
-        if (there == ENOENT) {
+        if (there.isAbsent()) {
             bool stopped = false;
             if (round == 0) {
                 const QString aside = restorableSetAside(path, named, progress, stopped);
@@ -1335,7 +1478,7 @@ int WorkingFolder::openFrom(const QString &path, const QString &base, ProgressTr
                 return OpenFailed;
             return expandInto(file, folder, progress);
         }
-        if (!QFileInfo(folder).isDir()) {
+        if (!there.isFolder()) {
             m_lastError = tr("%1 is no folder").arg(folder);
             return OpenFailed;
         }
@@ -1366,9 +1509,10 @@ int WorkingFolder::openFrom(const QString &path, const QString &base, ProgressTr
                     QFile::remove(m_nameLink);
                 FreeFolder replaced{folder, std::move(m_lock)};
                 removeFreeFolder(replaced);
-                if (presence(named) == ENOENT && QDir().rename(aside, named) && syncFolderOf(named))
+                if (presence(named) == ENOENT && QDir().rename(aside, named) && syncFolderOf(named)) {
                     logLine(LogLevel::Notice, "%s, set aside, reads again and takes its name back",
                             qUtf8Printable(aside));
+                }
                 continue;
             }
         }
@@ -1396,7 +1540,7 @@ bool WorkingFolder::offerUnnamedFolder(const QString &path, const QString &base,
     // left its work under the bare UUID.
     const QString unnamed = base + folderName(QString(), uuid());
     folderRemovals().waitUntilRemoved(unnamed);
-    if (uuid().isNull() || unnamed == named || !QFileInfo(unnamed).isDir() || QFileInfo(unnamed).isSymLink())
+    if (uuid().isNull() || unnamed == named || !lookAt(unnamed).isFolder())
         return false;
     TrialLock trial = tryTrialLock(unnamed);
     if (!trial.free || !trial.lock)
@@ -1422,25 +1566,12 @@ bool WorkingFolder::offerUnnamedFolder(const QString &path, const QString &base,
     return true;
 }
 
-void WorkingFolder::logUnclaimedWork(const QString &folder)
-{
-    const QString manifestName = contentsManifest();
-    const std::optional<FolderRecord> record = readRecord(folder).record;
-    if (manifestName.isEmpty() || !record)
-        return;
-    const std::optional<FolderManifest> manifest = FolderManifest::read(folder + QLatin1Char('/') + manifestName);
-    if (!manifest || manifest->identity() == record->packed || manifest->identity() == record->pending)
-        return;
-    logLine(LogLevel::Notice, "Removing %s, which held work saved at %s that no open of its file took up",
-            qUtf8Printable(folder), qUtf8Printable(manifest->savedAt().toString(Qt::ISODateWithMs)));
-}
-
 bool WorkingFolder::askAboutLeftWork()
 {
     if (!m_leftWork)
         return false;
     const bool recover =
-        confirmRecover(m_projectPath, QFileInfo(m_projectPath).lastModified(), m_leftWork->changedTime);
+        confirmRecover(m_projectPath, PathStatus::of(m_projectPath).modified().toLocalTime(), m_leftWork->changedTime);
     logLine(LogLevel::Notice, recover ? "Recovering the work left in %s" : "Discarding the work left in %s",
             qUtf8Printable(m_workingFolder));
     return recover;
@@ -1570,10 +1701,15 @@ bool WorkingFolder::takeNameFor(const QString &path)
     }
     // Whatever holds the name now belongs to a file that this save replaces,
     // unless a running instance holds it.
-    const QFileInfo existing(target);
-    if (existing.isSymLink() || (existing.exists() && !existing.isDir())) {
+    const PathStatus existing = lookAt(target);
+    if (existing.couldNotLook()) {
+        logLine(LogLevel::Warning, "Cannot look at %s: the working folder %s takes that name only when it is closed",
+                qUtf8Printable(target), qUtf8Printable(m_workingFolder));
+        return false;
+    }
+    if (existing.isPresent() && !existing.isFolder()) {
         QFile::remove(target);
-    } else if (existing.exists()) {
+    } else if (existing.isFolder()) {
         TrialLock trial = tryTrialLock(target);
         if (!trial.free) {
             logLine(LogLevel::Warning,
@@ -1594,7 +1730,7 @@ bool WorkingFolder::takeNameFor(const QString &path)
         const int code = errno;
         logLine(LogLevel::Error, "Cannot give the working folder %s the name %s: %s", qUtf8Printable(m_workingFolder),
                 qUtf8Printable(target), qUtf8Printable(errnoText(code)));
-        if (QFileInfo(target).isSymLink())
+        if (lookAt(target).isLink())
             QFile::remove(target);
         return false;
     }

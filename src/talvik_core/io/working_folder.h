@@ -69,6 +69,10 @@ public:
     // is normally another instance's clean-up, which holds a lock for
     // moments; anything longer is a live instance that will not let go.
     static constexpr std::chrono::milliseconds kDefaultLockWait{5000};
+    // How long an open waits for the lock of an existing folder that a live
+    // process holds before it asks about another instance: a clean-up holds
+    // each folder's lock only while it looks at or removes that folder.
+    static constexpr std::chrono::milliseconds kTrialLockWait{1000};
 
     // keepOnClose 0: the working folder is deleted with the document.
     // keepCount: how many dated working folders the clean-up leaves.
@@ -88,9 +92,11 @@ public:
     virtual QUuid uuid() const = 0;
     // The folder that holds working folders; empty means none.
     virtual QString projectsFolder() const = 0;
-    // When that working folder was last used; a null time marks it for
-    // deletion by the clean-up.
-    virtual QDateTime folderTime(const QString &folder) const;
+    // When that working folder was last used, for the clean-up of folders
+    // that hold nothing their file lacks; a null time when it holds no
+    // database (it goes first), nothing when its age could not be read (it
+    // stays).
+    virtual std::optional<QDateTime> folderTime(const QString &folder) const;
     // Tidies a working folder that is about to be reused; a non-zero result
     // aborts the open with that code.
     virtual int prepareExisting(const QString &folder, QString &error);
@@ -108,6 +114,11 @@ public:
     // once it reads; false (the default) leaves everything as it is.
     virtual bool confirmSetAside(const QString &path, const QString &folder, const QString &cause,
                                  const QString &setAsideFolder);
+    // Whether to remove a folder set aside for the file at path before the
+    // file's last save: it holds work saved at changedTime that is older
+    // than the file, never recovered over it. False (the default) keeps it
+    // where it is (folder).
+    virtual bool confirmRemoveOlderCopy(const QString &path, const QString &folder, const QDateTime &changedTime);
     // Tells the user that work saved at changedTime (null when not known)
     // cannot be recovered, and why; the file is then expanded over it.
     virtual void reportUnrecoverableWork(const QString &path, const QDateTime &changedTime,
@@ -198,8 +209,10 @@ public:
 protected:
     // The projects folder ending in '/', or empty.
     QString projectsBase() const;
-    // Deletes old working folders that no instance holds, leaving room for
-    // keepCount - 1 dated ones beside the one about to be made.
+    // Deletes old working folders that no instance holds and that are proven
+    // to hold nothing their file lacks (folderHolds), leaving room for
+    // keepCount - 1 dated ones beside the one about to be made; folders with
+    // work, or whose state cannot be read, are never counted or removed.
     void cleanUp(const QString &base);
     bool createAndLock(const QString &folder);
     // 0 when the existing folder's lock was taken, possibly after breaking
@@ -256,8 +269,11 @@ private:
     // stopped: the progress tracker's cancel came during the check.
     bool offerUnnamedFolder(const QString &path, const QString &base, const QString &named, ProgressTracker *progress,
                             bool &stopped);
-    // Says in the log that a folder about to be removed holds work.
-    void logUnclaimedWork(const QString &folder);
+    // What a folder no instance holds has, by its record and the manifest
+    // of its last save: nothing its file lacks, work, or unknown (a record
+    // or manifest that cannot be read or is damaged).
+    enum class FolderHolds { NoWork, Work, Unknown };
+    FolderHolds folderHolds(const QString &folder) const;
     // The folder could not be read (cause): asks, and either keeps it as it
     // is (OpenFailed, leftWorkKept) or sets it aside and expands the file
     // into a new folder at named.

@@ -25,8 +25,9 @@
 //   ORVELLO_TEST_FAIL_INODE     "device:inode" instead of a name: the opens
 //                               of that file fail, by whatever name, as a
 //                               bad sector fails them
-//   ORVELLO_TEST_FAIL_ERRNO     the errno those opens fail with: EMFILE
-//                               (unset), EIO, ENOMEM or a number
+//   ORVELLO_TEST_FAIL_ERRNO     the errno those opens (and looks) fail with:
+//                               EMFILE (unset), EIO, ENOMEM, EACCES or a
+//                               number
 //   ORVELLO_TEST_FAIL_COUNT     how many opens fail from there; 0 or unset:
 //                               every one
 //   ORVELLO_TEST_FAILED_LOG     a file that gets the path of each open made
@@ -37,6 +38,16 @@
 //   ORVELLO_TEST_FAIL_ALLOC_OVER at least that many bytes fails, once; it is
 //                               written to ORVELLO_TEST_FAILED_LOG as
 //                               "allocation"
+//   ORVELLO_TEST_FAIL_LOOKING_AT a name: looks at a path of that name below
+//                               ORVELLO_TEST_KILL_UNDER (stat, lstat,
+//                               fstatat, statx, access, faccessat and their
+//                               64-bit forms) fail with
+//                               ORVELLO_TEST_FAIL_ERRNO (EIO when unset),
+//                               from the
+//   ORVELLO_TEST_LOOK_FROM      n-th such look on (1 when unset), for
+//                               ORVELLO_TEST_FAIL_COUNT looks (0 or unset:
+//                               every one); each is written to
+//                               ORVELLO_TEST_FAILED_LOG as "look <path>"
 // Without the variables every call passes untouched.
 
 #include <atomic>
@@ -75,6 +86,9 @@ struct Settings
     long failCount = 0;
     std::string failedLog;
     std::string failInode;
+    std::string lookName;
+    long lookFrom = 1;
+    bool errnoGiven = false;
 };
 
 const Settings &settings()
@@ -98,7 +112,10 @@ const Settings &settings()
         if (const char *from = std::getenv("ORVELLO_TEST_EMFILE_FROM"))
             s.failFrom = std::strtol(from, nullptr, 10);
         if (const char *code = std::getenv("ORVELLO_TEST_FAIL_ERRNO")) {
-            if (std::strcmp(code, "EIO") == 0)
+            s.errnoGiven = true;
+            if (std::strcmp(code, "EACCES") == 0)
+                s.failErrno = EACCES;
+            else if (std::strcmp(code, "EIO") == 0)
                 s.failErrno = EIO;
             else if (std::strcmp(code, "ENOMEM") == 0)
                 s.failErrno = ENOMEM;
@@ -111,6 +128,10 @@ const Settings &settings()
             s.failedLog = log;
         if (const char *inode = std::getenv("ORVELLO_TEST_FAIL_INODE"))
             s.failInode = inode;
+        if (const char *name = std::getenv("ORVELLO_TEST_FAIL_LOOKING_AT"))
+            s.lookName = name;
+        if (const char *from = std::getenv("ORVELLO_TEST_LOOK_FROM"))
+            s.lookFrom = std::strtol(from, nullptr, 10);
         return s;
     }();
     return read;
@@ -142,11 +163,24 @@ std::string absolutePath(int folder, const char *path)
     return std::string(base, std::size_t(length)) + "/" + path;
 }
 
+// The module's own looks, past its interposed definitions.
+int realLstat(const char *path, struct stat *status)
+{
+    static const auto real = nextDefinition<int (*)(const char *, struct stat *)>("lstat");
+    return real(path, status);
+}
+
+int realStat(const char *path, struct stat *status)
+{
+    static const auto real = nextDefinition<int (*)(const char *, struct stat *)>("stat");
+    return real(path, status);
+}
+
 bool exists(const std::string &path)
 {
     struct stat status
     {};
-    return ::lstat(path.c_str(), &status) == 0;
+    return realLstat(path.c_str(), &status) == 0;
 }
 
 void beforeCreating(int folder, const char *path, bool replacing = false)
@@ -208,7 +242,7 @@ bool failsForWantOfDescriptors(int folder, const char *path, int flags)
     if (!s.failInode.empty()) {
         struct stat status
         {};
-        if (::stat(absolute.c_str(), &status) != 0 ||
+        if (realStat(absolute.c_str(), &status) != 0 ||
             std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino) != s.failInode)
             return false;
     } else {
@@ -269,6 +303,29 @@ bool failsAllocation(std::size_t bytes)
         return false;
     logFailure("", "allocation");
     errno = ENOMEM;
+    return true;
+}
+
+std::atomic<long> namedLooks{0};
+
+// Whether this look at a path is to fail (see ORVELLO_TEST_FAIL_LOOKING_AT);
+// errno is set when it is.
+bool lookFails(int folder, const char *path)
+{
+    const Settings &s = settings();
+    if (s.lookName.empty() || s.under.empty() || !path || !*path)
+        return false;
+    const char *slash = std::strrchr(path, '/');
+    if (s.lookName != (slash ? slash + 1 : path))
+        return false;
+    const std::string absolute = absolutePath(folder, path);
+    if (absolute.compare(0, s.under.size(), s.under) != 0)
+        return false;
+    const long n = ++namedLooks;
+    if (n < s.lookFrom || (s.failCount > 0 && n >= s.lookFrom + s.failCount))
+        return false;
+    logFailure(absolute.c_str(), "look");
+    errno = s.errnoGiven ? s.failErrno : EIO;
     return true;
 }
 
@@ -460,4 +517,60 @@ ORVELLO_EXPORT int sync_file_range(int fd, off64_t offset, off64_t bytes, unsign
 {
     static const auto real = nextDefinition<int (*)(int, off64_t, off64_t, unsigned int)>("sync_file_range");
     return settings().dropFlushes ? 0 : real(fd, offset, bytes, flags);
+}
+
+// Looks at a path without opening it.
+
+ORVELLO_EXPORT int stat(const char *path, struct stat *status) noexcept
+{
+    static const auto real = nextDefinition<int (*)(const char *, struct stat *)>("stat");
+    return lookFails(AT_FDCWD, path) ? -1 : real(path, status);
+}
+
+ORVELLO_EXPORT int lstat(const char *path, struct stat *status) noexcept
+{
+    static const auto real = nextDefinition<int (*)(const char *, struct stat *)>("lstat");
+    return lookFails(AT_FDCWD, path) ? -1 : real(path, status);
+}
+
+ORVELLO_EXPORT int fstatat(int folder, const char *path, struct stat *status, int flags) noexcept
+{
+    static const auto real = nextDefinition<int (*)(int, const char *, struct stat *, int)>("fstatat");
+    return lookFails(folder, path) ? -1 : real(folder, path, status, flags);
+}
+
+ORVELLO_EXPORT int stat64(const char *path, struct stat64 *status) noexcept
+{
+    static const auto real = nextDefinition<int (*)(const char *, struct stat64 *)>("stat64");
+    return lookFails(AT_FDCWD, path) ? -1 : real(path, status);
+}
+
+ORVELLO_EXPORT int lstat64(const char *path, struct stat64 *status) noexcept
+{
+    static const auto real = nextDefinition<int (*)(const char *, struct stat64 *)>("lstat64");
+    return lookFails(AT_FDCWD, path) ? -1 : real(path, status);
+}
+
+ORVELLO_EXPORT int fstatat64(int folder, const char *path, struct stat64 *status, int flags) noexcept
+{
+    static const auto real = nextDefinition<int (*)(int, const char *, struct stat64 *, int)>("fstatat64");
+    return lookFails(folder, path) ? -1 : real(folder, path, status, flags);
+}
+
+ORVELLO_EXPORT int statx(int folder, const char *path, int flags, unsigned int mask, struct statx *status) noexcept
+{
+    static const auto real = nextDefinition<int (*)(int, const char *, int, unsigned int, struct statx *)>("statx");
+    return lookFails(folder, path) ? -1 : real(folder, path, flags, mask, status);
+}
+
+ORVELLO_EXPORT int access(const char *path, int mode) noexcept
+{
+    static const auto real = nextDefinition<int (*)(const char *, int)>("access");
+    return lookFails(AT_FDCWD, path) ? -1 : real(path, mode);
+}
+
+ORVELLO_EXPORT int faccessat(int folder, const char *path, int mode, int flags) noexcept
+{
+    static const auto real = nextDefinition<int (*)(int, const char *, int, int)>("faccessat");
+    return lookFails(folder, path) ? -1 : real(folder, path, mode, flags);
 }

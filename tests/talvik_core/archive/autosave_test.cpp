@@ -2,6 +2,7 @@
 
 #include <orvello_test/child_process.h>
 #include <orvello_test/log_capture.h>
+#include <orvello_test/small_file_system.h>
 #include <orvello_test/temp_dir.h>
 
 #include <QCoreApplication>
@@ -41,7 +42,8 @@ bool waitFor(const std::function<bool()> &condition)
 class AutoSavedDatabase
 {
 public:
-    AutoSavedDatabase(const QString &path, int32_t delay, int32_t maxDelay) : m_database(testFormat(delay, maxDelay))
+    AutoSavedDatabase(const QString &path, int32_t delay, int32_t maxDelay, const QString &manifest = QString())
+        : m_database(withManifest(testFormat(delay, maxDelay), manifest))
     {
         m_hooks.saveNotification = [this](uint32_t, bool starting) {
             if (!starting) {
@@ -60,6 +62,12 @@ public:
     std::thread::id saveThread() const { return m_saveThread; }
 
 private:
+    static Archive::DatabaseFormat withManifest(Archive::DatabaseFormat format, const QString &manifest)
+    {
+        format.manifestFileName = manifest;
+        return format;
+    }
+
     Archive::DatabaseHooks m_hooks;
     int m_saves = 0;
     std::thread::id m_saveThread;
@@ -223,3 +231,57 @@ TEST(AutoSave, NoFlushOfTheAutosaveRunsOnTheDatabasesThread)
 }
 
 } // namespace
+
+// A change that a failed autosave (the disk full) did not write stays to be
+// written: the next save, once the disk has room, puts it into the files
+// though the record was not touched again.
+TEST(AutoSave, AChangeThatAFailedAutosaveMissedReachesTheDiskAtTheNextSave)
+{
+    OrvelloTest::SmallFileSystem disk(4 << 20);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.error().toStdString();
+    const QString path = disk.filePath("db");
+    uint32_t changed = Archive::noObjectId;
+    int value = 5;
+    {
+        // With a manifest, written last, as the location's database has.
+        AutoSavedDatabase database(path, 20, 10000, QStringLiteral(".test_saved"));
+        ASSERT_TRUE(waitFor([&] { return database.saves() == 1; }));
+        changed = addEntry(database.id(), kEntries, value);
+        ASSERT_TRUE(waitFor([&] { return database.saves() == 2; }));
+
+        // The disk filled but for a few pages: room for what the save writes
+        // first (the changed array's file, the header), not for the manifest
+        // that completes it, so that the marks of the change are with the
+        // save that fails. The pages each file takes are the file system's
+        // business: fewer and fewer are left until a save fails, which is
+        // then the one that lacked only the last page, the manifest's.
+        bool failedToComplete = false;
+        for (int freePages = 4; freePages >= 0 && !failedToComplete; --freePages) {
+            OrvelloTest::LogCapture log;
+            QFile filler(disk.filePath("filler"));
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            for (qint64 block = 64 * 1024; block >= 1; block /= 2) {
+                const QByteArray bytes(block, 'f');
+                while (filler.write(bytes) == block) {}
+            }
+            constexpr qint64 kPage = 4096;
+            ASSERT_TRUE(filler.resize(std::max<qint64>(0, (filler.size() + kPage - 1) / kPage - freePages) * kPage));
+            filler.close();
+            setValue(database.id(), kEntries, changed, ++value);
+            ASSERT_TRUE(waitFor([&] { return !database.database().isAutoSavePending(); }));
+            failedToComplete = !log.textsAtLevel(114).empty();
+            ASSERT_TRUE(QFile::remove(disk.filePath("filler")));
+        }
+        ASSERT_TRUE(failedToComplete) << "no autosave failed after its first files";
+        EXPECT_TRUE(database.database().isModified());
+
+        // Another array changes; the record changed before is left alone.
+        addEntry(database.id(), kChunked, 9);
+        Archive::saveDatabase(database.id());
+        ASSERT_TRUE(waitFor([&] { return !database.database().isAutoSavePending(); }));
+    }
+    ScopedDatabase reader;
+    loadExisting(reader.id(), path);
+    EXPECT_EQ(valueOf(Archive::getObject(kEntries, changed, reader.id())), value);
+}

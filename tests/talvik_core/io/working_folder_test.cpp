@@ -167,6 +167,18 @@ QString makeLocationWithLockEntry(const QString &path)
         }
     });
 
+// Another instance's clean-up: the rounds given, one after the other, over
+// the folders of the projects folder given, the first announced on standard
+// output.
+[[maybe_unused]] const OrvelloTest::ChildMode cleanUpRounds("clean-up-rounds", [](const QStringList &arguments) {
+    TestDocument document(arguments.value(0), 0, 1000);
+    std::printf("cleaning up\n");
+    std::fflush(stdout);
+    for (int round = 0; round < arguments.value(1).toInt(); ++round)
+        document.runCleanUp();
+    return 0;
+});
+
 // Opens the location given and closes it again at once.
 [[maybe_unused]] const OrvelloTest::ChildMode openLocation("open-location", [](const QStringList &arguments) {
     TestDocument document(arguments.value(0));
@@ -667,12 +679,30 @@ TEST_F(WorkingFolderTest, OnlyAWholeSaveMadeAfterACompletedOpenIsOfferedForRecov
              QFile::remove(session.workingFolder() + "/" + WorkingFolder::kRecordFileName);
          },
          Lock::Ended, true, false, false, nullptr},
-        {"the open's record cut by a power loss",
+        // A record that is there but does not parse says nothing of which
+        // save the file holds: the autosaved work is offered.
+        {"the open's record cut by a power loss: recover",
          [&](TestDocument &session) {
              autosave(session);
              truncateFile(session.workingFolder() + "/" + WorkingFolder::kRecordFileName, 0);
          },
-         Lock::Ended, true, false, false, nullptr},
+         Lock::Ended, true, true, true, nullptr},
+        {"the open's record with one byte flipped: recover",
+         [&](TestDocument &session) {
+             autosave(session);
+             const QString record = session.workingFolder() + "/" + WorkingFolder::kRecordFileName;
+             QByteArray bytes = readAll(record);
+             bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x01);
+             writeFile(record, bytes);
+         },
+         Lock::Ended, true, true, true, nullptr},
+        {"the open's record grown past any record: recover",
+         [&](TestDocument &session) {
+             autosave(session);
+             const QString record = session.workingFolder() + "/" + WorkingFolder::kRecordFileName;
+             writeFile(record, readAll(record) + QByteArray(8192, '\n'));
+         },
+         Lock::Ended, true, true, true, nullptr},
         // Breaking the lock never skips the check of the work under it.
         {"held by a live instance, lock broken: recover", autosave, Lock::LiveBroken, true, true, true, nullptr},
         {"a saved file removed",
@@ -1503,4 +1533,71 @@ TEST_F(WorkingFolderTest, AnOpenFlushesTheNewFoldersNameAndSetsEachModeBeforeThe
             EXPECT_LT(index, written->second);
         }
     }
+}
+
+// Another instance's clean-up holds each folder's lock while it looks at it:
+// an open meanwhile waits for it, and asks nothing about another instance.
+TEST_F(WorkingFolderTest, AnotherInstancesCleanUpIsNoInstanceHoldingTheLocation)
+{
+    const QString file = makeLocationFile();
+    {
+        TestDocument first(projects(), /*keepOnClose=*/1);
+        ASSERT_EQ(first.open(file, nullptr), WorkingFolder::Opened) << first.lastError().toStdString();
+    }
+    // Plain caches of other locations, which the clean-up keeps.
+    for (int i = 0; i < 40; ++i)
+        writeFile(projects() + "/" + WorkingFolder::folderName(QString(), QUuid::createUuid()) + "/" + kDatabaseFolder +
+                      "/" + kHeaderFile,
+                  "header");
+    for (int repeat = 0; repeat < 50; ++repeat) {
+        SCOPED_TRACE(repeat);
+        std::unique_ptr<QProcess> cleaner = OrvelloTest::startChild("clean-up-rounds", {projects(), "20"});
+        ASSERT_TRUE(cleaner->waitForReadyRead(30000));
+        {
+            TestDocument document(projects(), /*keepOnClose=*/1);
+            document.setLockWait(WorkingFolder::kDefaultLockWait);
+            EXPECT_EQ(document.open(file, nullptr), WorkingFolder::Opened) << document.lastError().toStdString();
+            EXPECT_EQ(document.breakLockQuestions, 0);
+        }
+        ASSERT_TRUE(cleaner->waitForFinished(60000));
+        EXPECT_EQ(cleaner->exitCode(), 0);
+    }
+}
+
+// What a save killed between its two renames left beside the file is put
+// back only when the system says there is no file: a look at the file that
+// fails (each look in turn, once) never puts the older bytes over it.
+TEST_F(WorkingFolderTest, ALeftoverOfASaveNeverReplacesAFileThatCouldNotBeLookedAt)
+{
+    const QString file = makeLocationFile();
+    const QByteArray saved = readAll(file);
+    const QString leftover = file + ".retired-a1B2c3";
+    QStringList preload{QStringLiteral(ORVELLO_KILL_AT_CREATE)};
+#ifdef ORVELLO_CHILD_PRELOAD
+    preload.prepend(QStringLiteral(ORVELLO_CHILD_PRELOAD));
+#endif
+    const QString root = QFileInfo(temp.path()).canonicalFilePath();
+    int faulted = 0;
+    for (const QString &code : {QStringLiteral("EIO"), QStringLiteral("ENOMEM"), QStringLiteral("EACCES")}) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(QString("look %1 at the file fails with %2").arg(n).arg(code).toStdString());
+            writeFile(leftover, "older bytes of an unfinished save");
+            const QString failedLog = temp.filePath("failed.log");
+            QFile::remove(failedLog);
+            std::unique_ptr<QProcess> child =
+                OrvelloTest::startChild("open-location", {projects(), file},
+                                        {"LD_PRELOAD=" + preload.join(':'), "ORVELLO_TEST_KILL_UNDER=" + root,
+                                         "ORVELLO_TEST_FAIL_LOOKING_AT=" + QFileInfo(file).fileName(),
+                                         "ORVELLO_TEST_LOOK_FROM=" + QString::number(n), "ORVELLO_TEST_FAIL_COUNT=1",
+                                         "ORVELLO_TEST_FAIL_ERRNO=" + code, "ORVELLO_TEST_FAILED_LOG=" + failedLog});
+            ASSERT_TRUE(child->waitForFinished(60000));
+            EXPECT_EQ(readAll(file), saved);
+            const bool hit = QFileInfo::exists(failedLog);
+            faulted += hit ? 1 : 0;
+            if (!hit)
+                break;
+            ASSERT_LT(n, 40);
+        }
+    }
+    EXPECT_GE(faulted, 3);
 }

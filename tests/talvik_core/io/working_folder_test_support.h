@@ -43,10 +43,13 @@ public:
     int expandedFolders = 0;
     bool failHeader = false;
 
+    // One clean-up of the projects folder, as an open runs it.
+    void runCleanUp() { cleanUp(projectsBase()); }
+
     QUuid uuid() const override { return documentUuid; }
     QString projectsFolder() const override { return m_projectsFolder; }
 
-    QDateTime folderTime(const QString &folder) const override
+    std::optional<QDateTime> folderTime(const QString &folder) const override
     {
         const QFileInfo header(folder + "/" + kDatabaseFolder + "/" + kHeaderFile);
         return header.exists() ? header.lastModified() : QDateTime();
