@@ -1473,6 +1473,14 @@ to sync simultaneously</source>
         <source>The location could not be saved automatically: %1. The changes since the last automatic save are not yet on the disk and would be lost if the program ended; save the location to keep them.</source>
         <translation>ロケーションを自動保存できませんでした: %1。最後の自動保存以降の変更はまだディスクになく、プログラムが終了すると失われます。変更を残すにはロケーションを保存してください。</translation>
     </message>
+    <message>
+        <source>%1 waits to open: it opens once the dialog, menu or drag in use has ended.</source>
+        <translation>%1 は開くのを待っています: 使用中のダイアログ、メニュー、またはドラッグが終わると開きます。</translation>
+    </message>
+    <message>
+        <source>%1 wait to open: they open once the dialog, menu or drag in use has ended, one after the other.</source>
+        <translation>%1 は開くのを待っています: 使用中のダイアログ、メニュー、またはドラッグが終わると順に開きます。</translation>
+    </message>
 </context>
 <context>
     <name>LocationWidget</name>
@@ -1966,14 +1974,6 @@ Please close it and try again.</source>
     <message>
         <source>%1 is refused: the %2 access level may not make this change.</source>
         <translation>%1 は拒否されました: アクセスレベル %2 ではこの変更はできません。</translation>
-    </message>
-    <message>
-        <source>%1 waits to open: it opens once the dialog, menu or drag in use has ended.</source>
-        <translation>%1 は開くのを待っています: 使用中のダイアログ、メニュー、またはドラッグが終わると開きます。</translation>
-    </message>
-    <message>
-        <source>%1 wait to open: they open once the dialog, menu or drag in use has ended, one after the other.</source>
-        <translation>%1 は開くのを待っています: 使用中のダイアログ、メニュー、またはドラッグが終わると順に開きます。</translation>
     </message>
 </context>
 <context>

@@ -1473,6 +1473,14 @@ to sync simultaneously</source>
         <source>The location could not be saved automatically: %1. The changes since the last automatic save are not yet on the disk and would be lost if the program ended; save the location to keep them.</source>
         <translation>无法自动保存该位置：%1。上次自动保存以来的更改尚未写入磁盘，如果程序退出将会丢失；请保存该位置以保留这些更改。</translation>
     </message>
+    <message>
+        <source>%1 waits to open: it opens once the dialog, menu or drag in use has ended.</source>
+        <translation>%1 正在等待打开：当前的对话框、菜单或拖放结束后即会打开。</translation>
+    </message>
+    <message>
+        <source>%1 wait to open: they open once the dialog, menu or drag in use has ended, one after the other.</source>
+        <translation>%1 正在等待打开：当前的对话框、菜单或拖放结束后将依次打开。</translation>
+    </message>
 </context>
 <context>
     <name>LocationWidget</name>
@@ -1966,14 +1974,6 @@ Please close it and try again.</source>
     <message>
         <source>%1 is refused: the %2 access level may not make this change.</source>
         <translation>%1 被拒绝：%2 访问级别不能进行此更改。</translation>
-    </message>
-    <message>
-        <source>%1 waits to open: it opens once the dialog, menu or drag in use has ended.</source>
-        <translation>%1 正在等待打开：当前的对话框、菜单或拖放结束后即会打开。</translation>
-    </message>
-    <message>
-        <source>%1 wait to open: they open once the dialog, menu or drag in use has ended, one after the other.</source>
-        <translation>%1 正在等待打开：当前的对话框、菜单或拖放结束后将依次打开。</translation>
     </message>
 </context>
 <context>

@@ -1349,8 +1349,7 @@ int WorkingFolder::openFile(QFile &file, const QString &path)
 {
     StagedWrite::removeLeftovers(path);
     if (const PathStatus there = PathStatus::of(path); !there.isPresent()) {
-        m_lastError = there.isAbsent() ? tr("File doesn't exist")
-                                       : tr("Error %1 (%2)").arg(there.error()).arg(errnoText(there.error()));
+        m_lastError = there.isAbsent() ? tr("File doesn't exist") : errnoText(there.error());
         return OpenFailed;
     }
     file.setFileName(path);
