@@ -33,9 +33,6 @@ public:
     bool couldNotLook() const { return !isPresent() && !isAbsent(); }
     // The errno of the look; 0 when something is there.
     int error() const { return m_error; }
-    // The errno of a look that could not be made, 0 otherwise: what a
-    // caller passes on as a failed read.
-    int lookError() const { return couldNotLook() ? m_error : 0; }
 
     Kind kind() const { return m_kind; }
     bool isFile() const { return isPresent() && m_kind == Kind::File; }
