@@ -7,6 +7,7 @@
 #include "talvik_core/archive/edit_transaction.h"
 #include "kiv/playlist.h"
 
+#include "orvello_test/thread_cpu.h"
 #include "orvello_test/screenshot.h"
 
 #include <QFile>
@@ -56,25 +57,6 @@ private:
     void (*m_previousHandler)(int) = nullptr;
     bool m_held = false;
 };
-
-// The bytes read(2) and its kin have handed over so far, from a /proc io
-// file ("rchar"): the whole process's, ended threads included, or one
-// thread's.
-std::optional<qint64> bytesRead(const QString &ioFile)
-{
-    QFile file(ioFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (!line.startsWith("rchar:"))
-            continue;
-        bool ok = false;
-        const qint64 value = line.mid(6).trimmed().toLongLong(&ok);
-        if (ok)
-            return value;
-    }
-    return std::nullopt;
-}
 
 // A change of the open location as an edit makes it: a new playlist.
 void changeTheLocation()
@@ -168,13 +150,13 @@ TEST_F(AutoSaveInTheWindow, AnAutosaveThatReadsALargeFileReadsItOffTheWindowsThr
     // This test runs on the window's thread.
     ASSERT_EQ(QThread::currentThread(), qApp->thread());
 
-    const std::optional<qint64> processBefore = bytesRead(QStringLiteral("/proc/self/io"));
-    const std::optional<qint64> windowBefore = bytesRead(QStringLiteral("/proc/thread-self/io"));
+    const std::optional<qint64> processBefore = OrvelloTest::bytesRead(QStringLiteral("/proc/self/io"));
+    const std::optional<qint64> windowBefore = OrvelloTest::bytesRead(QStringLiteral("/proc/thread-self/io"));
     ASSERT_TRUE(processBefore && windowBefore);
     changeTheLocation();
     QTRY_VERIFY_WITH_TIMEOUT(!Archive::isDatabaseModified(id), 120000);
-    const std::optional<qint64> processAfter = bytesRead(QStringLiteral("/proc/self/io"));
-    const std::optional<qint64> windowAfter = bytesRead(QStringLiteral("/proc/thread-self/io"));
+    const std::optional<qint64> processAfter = OrvelloTest::bytesRead(QStringLiteral("/proc/self/io"));
+    const std::optional<qint64> windowAfter = OrvelloTest::bytesRead(QStringLiteral("/proc/thread-self/io"));
     ASSERT_TRUE(processAfter && windowAfter);
 
     // The process's count holds the threads that have ended too.

@@ -16,6 +16,7 @@
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/io/folder_manifest.h"
 
+#include "orvello_test/thread_cpu.h"
 #include "orvello_test/child_process.h"
 #include "orvello_test/scripted_prompter.h"
 #include "orvello_test/temp_dir.h"
@@ -50,25 +51,6 @@ using Talvik::PromptButton;
 using Talvik::PromptSeverity;
 
 namespace {
-
-// The bytes read(2) and its kin have handed over so far, from a /proc io
-// file ("rchar"): the whole process's, ended threads included, or one
-// thread's.
-std::optional<qint64> bytesRead(const QString &ioFile)
-{
-    QFile file(ioFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (!line.startsWith("rchar:"))
-            continue;
-        bool ok = false;
-        const qint64 value = line.mid(6).trimmed().toLongLong(&ok);
-        if (ok)
-            return value;
-    }
-    return std::nullopt;
-}
 
 // Every file below a folder by relative path, with a digest of its bytes; the lock is
 // the holder's, not the work's.
@@ -253,14 +235,14 @@ TEST_F(LeftWork, TheCheckOfLargeLeftWorkReadsItOffTheWindowsThread)
     constexpr qint64 size = qint64(1) << 30;
     ASSERT_FALSE(leaveAutosavedWork(QStringLiteral("archive.dreb/large.bin"), size).isEmpty());
     ASSERT_EQ(QThread::currentThread(), qApp->thread());
-    const std::optional<qint64> processBefore = bytesRead(QStringLiteral("/proc/self/io"));
-    const std::optional<qint64> windowBefore = bytesRead(QStringLiteral("/proc/thread-self/io"));
+    const std::optional<qint64> processBefore = OrvelloTest::bytesRead(QStringLiteral("/proc/self/io"));
+    const std::optional<qint64> windowBefore = OrvelloTest::bytesRead(QStringLiteral("/proc/thread-self/io"));
     ASSERT_TRUE(processBefore && windowBefore);
     // "Recover"
     m_prompter.answer(PromptButton::Yes);
     ASSERT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
-    const std::optional<qint64> processAfter = bytesRead(QStringLiteral("/proc/self/io"));
-    const std::optional<qint64> windowAfter = bytesRead(QStringLiteral("/proc/thread-self/io"));
+    const std::optional<qint64> processAfter = OrvelloTest::bytesRead(QStringLiteral("/proc/self/io"));
+    const std::optional<qint64> windowAfter = OrvelloTest::bytesRead(QStringLiteral("/proc/thread-self/io"));
     ASSERT_TRUE(processAfter && windowAfter);
     EXPECT_EQ(recoverQuestions(), 1);
     EXPECT_EQ(playlists(), m_workPlaylists);

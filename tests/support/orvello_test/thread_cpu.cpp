@@ -30,4 +30,20 @@ std::optional<double> threadCpuSeconds(const char *name)
     return std::nullopt;
 }
 
+std::optional<qint64> bytesRead(const QString &ioFile)
+{
+    QFile file(ioFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.startsWith("rchar:"))
+            continue;
+        bool ok = false;
+        const qint64 value = line.mid(6).trimmed().toLongLong(&ok);
+        if (ok)
+            return value;
+    }
+    return std::nullopt;
+}
+
 } // namespace OrvelloTest
