@@ -1472,6 +1472,14 @@ to sync simultaneously</source>
 <context>
     <name>KivWindow</name>
     <message>
+        <source>%1 wait to open: they open once the dialog, menu or drag in use has ended, one after the other.</source>
+        <translation>%1 attendent de s&apos;ouvrir : ils s&apos;ouvrent l&apos;un après l&apos;autre dès que la boîte de dialogue, le menu ou le glisser en cours a pris fin.</translation>
+    </message>
+    <message>
+        <source>%1 waits to open: it opens once the dialog, menu or drag in use has ended.</source>
+        <translation>%1 attend de s&apos;ouvrir : il s&apos;ouvre dès que la boîte de dialogue, le menu ou le glisser en cours a pris fin.</translation>
+    </message>
+    <message>
         <source>The location could not be saved automatically: %1. The changes since the last automatic save are not yet on the disk and would be lost if the program ended; save the location to keep them.</source>
         <translation>Le site n&apos;a pas pu être enregistré automatiquement : %1. Les modifications faites depuis le dernier enregistrement automatique ne sont pas encore sur le disque et seraient perdues si le programme s&apos;arrêtait ; enregistrez le site pour les conserver.</translation>
     </message>
@@ -2046,6 +2054,34 @@ Veuillez la fermer et réessayer.</translation>
     <message>
         <source>Remove deletes that copy. Cancel keeps it in %1.</source>
         <translation>Supprimer efface cette copie. Annuler la conserve dans %1.</translation>
+    </message>
+    <message>
+        <source>Open as Copy saves it as a new location file and opens that; the location itself stays as it is.</source>
+        <translation>Ouvrir comme copie l&apos;enregistre dans un nouveau fichier de site et ouvre celui-ci ; le site lui-même reste tel qu&apos;il est.</translation>
+    </message>
+    <message>
+        <source>Open as Copy...</source>
+        <translation>Ouvrir comme copie...</translation>
+    </message>
+    <message>
+        <source>Save the Older Copy as</source>
+        <translation>Enregistrer l&apos;ancienne copie sous</translation>
+    </message>
+    <message>
+        <source> (older copy)</source>
+        <translation> (ancienne copie)</translation>
+    </message>
+    <message>
+        <source>Locations (*.%1)</source>
+        <translation>Sites (*.%1)</translation>
+    </message>
+    <message>
+        <source>The copy cannot be saved over the location &quot;%1&quot; it comes from.</source>
+        <translation>La copie ne peut pas être enregistrée à la place du site « %1 » dont elle provient.</translation>
+    </message>
+    <message>
+        <source>The older working copy in %1 could not be saved as %2. It is kept where it is.</source>
+        <translation>L&apos;ancienne copie de travail dans %1 n&apos;a pas pu être enregistrée sous %2. Elle est conservée où elle se trouve.</translation>
     </message>
     <message>
         <source>Remove</source>
@@ -7003,6 +7039,18 @@ changez le port du serveur de synchronisation dans les Préférences.</translati
 </context>
 <context>
     <name>WorkingFolder</name>
+    <message>
+        <source>Error %1 (%2)</source>
+        <translation>Erreur %1 (%2)</translation>
+    </message>
+    <message>
+        <source>The copy cannot be saved over the location it comes from.</source>
+        <translation>La copie ne peut pas être enregistrée à la place du site dont elle provient.</translation>
+    </message>
+    <message>
+        <source>The copy could not be packed.</source>
+        <translation>La copie n&apos;a pas pu être empaquetée.</translation>
+    </message>
     <message>
         <source>Opening %1 was cancelled</source>
         <translation>L&apos;ouverture de %1 a été annulée</translation>

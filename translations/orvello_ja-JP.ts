@@ -1470,6 +1470,14 @@ to sync simultaneously</source>
 <context>
     <name>KivWindow</name>
     <message>
+        <source>%1 wait to open: they open once the dialog, menu or drag in use has ended, one after the other.</source>
+        <translation>%1 は開くのを待っています: 使用中のダイアログ、メニュー、またはドラッグが終わると順に開きます。</translation>
+    </message>
+    <message>
+        <source>%1 waits to open: it opens once the dialog, menu or drag in use has ended.</source>
+        <translation>%1 は開くのを待っています: 使用中のダイアログ、メニュー、またはドラッグが終わると開きます。</translation>
+    </message>
+    <message>
         <source>The location could not be saved automatically: %1. The changes since the last automatic save are not yet on the disk and would be lost if the program ended; save the location to keep them.</source>
         <translation>ロケーションを自動保存できませんでした: %1。最後の自動保存以降の変更はまだディスクになく、プログラムが終了すると失われます。変更を残すにはロケーションを保存してください。</translation>
     </message>
@@ -2044,6 +2052,34 @@ Please close it and try again.</source>
     <message>
         <source>Remove deletes that copy. Cancel keeps it in %1.</source>
         <translation>「削除」はそのコピーを削除します。「キャンセル」は %1 に残します。</translation>
+    </message>
+    <message>
+        <source>Open as Copy saves it as a new location file and opens that; the location itself stays as it is.</source>
+        <translation>「コピーとして開く」はそれを新しいロケーションファイルとして保存して開きます。ロケーション自体はそのまま残ります。</translation>
+    </message>
+    <message>
+        <source>Open as Copy...</source>
+        <translation>コピーとして開く...</translation>
+    </message>
+    <message>
+        <source>Save the Older Copy as</source>
+        <translation>古いコピーに名前を付けて保存</translation>
+    </message>
+    <message>
+        <source> (older copy)</source>
+        <translation>（古いコピー）</translation>
+    </message>
+    <message>
+        <source>Locations (*.%1)</source>
+        <translation>ロケーション (*.%1)</translation>
+    </message>
+    <message>
+        <source>The copy cannot be saved over the location &quot;%1&quot; it comes from.</source>
+        <translation>コピーを元のロケーション「%1」に上書き保存することはできません。</translation>
+    </message>
+    <message>
+        <source>The older working copy in %1 could not be saved as %2. It is kept where it is.</source>
+        <translation>%1 にある古い作業コピーを %2 として保存できませんでした。コピーはそのまま残されます。</translation>
     </message>
     <message>
         <source>Remove</source>
@@ -6993,6 +7029,18 @@ change the port configured for the sync server in Preferences.</source>
 </context>
 <context>
     <name>WorkingFolder</name>
+    <message>
+        <source>Error %1 (%2)</source>
+        <translation>エラー %1 (%2)</translation>
+    </message>
+    <message>
+        <source>The copy cannot be saved over the location it comes from.</source>
+        <translation>コピーを元のロケーションに上書き保存することはできません。</translation>
+    </message>
+    <message>
+        <source>The copy could not be packed.</source>
+        <translation>コピーをパックできませんでした。</translation>
+    </message>
     <message>
         <source>Opening %1 was cancelled</source>
         <translation>%1 を開く操作はキャンセルされました</translation>

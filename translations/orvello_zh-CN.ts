@@ -1470,6 +1470,14 @@ to sync simultaneously</source>
 <context>
     <name>KivWindow</name>
     <message>
+        <source>%1 wait to open: they open once the dialog, menu or drag in use has ended, one after the other.</source>
+        <translation>%1 正在等待打开：当前的对话框、菜单或拖放结束后将依次打开。</translation>
+    </message>
+    <message>
+        <source>%1 waits to open: it opens once the dialog, menu or drag in use has ended.</source>
+        <translation>%1 正在等待打开：当前的对话框、菜单或拖放结束后即会打开。</translation>
+    </message>
+    <message>
         <source>The location could not be saved automatically: %1. The changes since the last automatic save are not yet on the disk and would be lost if the program ended; save the location to keep them.</source>
         <translation>无法自动保存该位置：%1。上次自动保存以来的更改尚未写入磁盘，如果程序退出将会丢失；请保存该位置以保留这些更改。</translation>
     </message>
@@ -2044,6 +2052,34 @@ Please close it and try again.</source>
     <message>
         <source>Remove deletes that copy. Cancel keeps it in %1.</source>
         <translation>“删除”会删除该副本。“取消”会将其保留在 %1 中。</translation>
+    </message>
+    <message>
+        <source>Open as Copy saves it as a new location file and opens that; the location itself stays as it is.</source>
+        <translation>“作为副本打开”会将其另存为新的位置文件并打开它；该位置本身保持不变。</translation>
+    </message>
+    <message>
+        <source>Open as Copy...</source>
+        <translation>作为副本打开...</translation>
+    </message>
+    <message>
+        <source>Save the Older Copy as</source>
+        <translation>将较旧的副本另存为</translation>
+    </message>
+    <message>
+        <source> (older copy)</source>
+        <translation>（较旧的副本）</translation>
+    </message>
+    <message>
+        <source>Locations (*.%1)</source>
+        <translation>位置 (*.%1)</translation>
+    </message>
+    <message>
+        <source>The copy cannot be saved over the location &quot;%1&quot; it comes from.</source>
+        <translation>不能将副本保存覆盖其来源位置“%1”。</translation>
+    </message>
+    <message>
+        <source>The older working copy in %1 could not be saved as %2. It is kept where it is.</source>
+        <translation>无法将 %1 中较旧的工作副本保存为 %2。它将保留在原处。</translation>
     </message>
     <message>
         <source>Remove</source>
@@ -6993,6 +7029,18 @@ change the port configured for the sync server in Preferences.</source>
 </context>
 <context>
     <name>WorkingFolder</name>
+    <message>
+        <source>Error %1 (%2)</source>
+        <translation>错误 %1 (%2)</translation>
+    </message>
+    <message>
+        <source>The copy cannot be saved over the location it comes from.</source>
+        <translation>不能将副本保存覆盖其来源位置。</translation>
+    </message>
+    <message>
+        <source>The copy could not be packed.</source>
+        <translation>无法打包该副本。</translation>
+    </message>
     <message>
         <source>Opening %1 was cancelled</source>
         <translation>已取消打开 %1</translation>

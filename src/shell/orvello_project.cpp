@@ -224,7 +224,8 @@ bool OrvelloProject::confirmSetAside(const QString &path, const QString &folder,
                                        Talvik::PromptButton::Cancel) == Talvik::PromptButton::Yes;
 }
 
-bool OrvelloProject::confirmRemoveOlderCopy(const QString &path, const QString &folder, const QDateTime &changedTime)
+WorkingFolder::OlderCopyChoice OrvelloProject::chooseOlderCopy(const QString &path, const QString &folder,
+                                                               const QDateTime &changedTime, QString &copyPath)
 {
     Talvik::PromptMessage message;
     message.severity = Talvik::PromptSeverity::Question;
@@ -236,11 +237,70 @@ bool OrvelloProject::confirmRemoveOlderCopy(const QString &path, const QString &
                                                "saved.")
                        .arg(QFileInfo(path).fileName(), timeText(changedTime));
     message.informativeText =
-        QCoreApplication::translate("OrvelloProject", "Remove deletes that copy. Cancel keeps it in %1.").arg(folder);
+        QCoreApplication::translate("OrvelloProject", "Remove deletes that copy. Cancel keeps it in %1.").arg(folder) +
+        QLatin1Char(' ') +
+        QCoreApplication::translate("OrvelloProject",
+                                    "Open as Copy saves it as a new location file and opens that; the "
+                                    "location itself stays as it is.");
     message.yesButtonText = QCoreApplication::translate("OrvelloProject", "Remove");
+    message.openButtonText = QCoreApplication::translate("OrvelloProject", "Open as Copy...");
     // Nothing is lost by the default.
-    return Talvik::prompter().question(message, Talvik::PromptButton::Yes | Talvik::PromptButton::Cancel,
-                                       Talvik::PromptButton::Cancel) == Talvik::PromptButton::Yes;
+    for (;;) {
+        const Talvik::PromptButton answer = Talvik::prompter().question(
+            message, Talvik::PromptButton::Yes | Talvik::PromptButton::Open | Talvik::PromptButton::Cancel,
+            Talvik::PromptButton::Cancel);
+        if (answer == Talvik::PromptButton::Yes)
+            return OlderCopyChoice::Remove;
+        if (answer != Talvik::PromptButton::Open)
+            return OlderCopyChoice::Keep;
+        Talvik::SaveFileChoice choice;
+        choice.caption = QCoreApplication::translate("OrvelloProject", "Save the Older Copy as");
+        choice.settingsKey = QStringLiteral("File/LastProject");
+        const QString suffix = ProductIdentity::locationSuffix();
+        choice.suggestedName = QFileInfo(path).completeBaseName() +
+                               QCoreApplication::translate("OrvelloProject", " (older copy)") + QLatin1Char('.') +
+                               suffix;
+        choice.filters = {QCoreApplication::translate("OrvelloProject", "Locations (*.%1)").arg(suffix)};
+        choice.suffix = suffix;
+        copyPath = Talvik::prompter().chooseSaveFile(choice);
+        if (!copyPath.isEmpty() && !copyPath.endsWith(QLatin1Char('.') + suffix))
+            copyPath += QLatin1Char('.') + suffix;
+        if (copyPath.isEmpty())
+            continue; // Back to the question: the save choice was cancelled.
+        if (QFileInfo(copyPath) == QFileInfo(path)) {
+            Talvik::showError(message.title, QCoreApplication::translate(
+                                                 "OrvelloProject", "The copy cannot be saved over the location \"%1\" "
+                                                                   "it comes from.")
+                                                 .arg(QFileInfo(path).fileName()));
+            copyPath.clear();
+            continue;
+        }
+        return OlderCopyChoice::OpenAsCopy;
+    }
+}
+
+bool OrvelloProject::writeFolderContents(QFileDevice *device, const QString &folder)
+{
+    FileArchive archive;
+    archive.setReservedNames({contentsManifest()});
+    if (!archive.open(FileArchive::WriteMode, device, FileArchive::TarGzipFormat))
+        return false;
+    if (!archive.addPath(databaseFolder(folder))) {
+        archive.close();
+        return false;
+    }
+    return archive.close();
+}
+
+void OrvelloProject::reportOlderCopyFailed(const QString &folder, const QString &copyPath, const QString &error)
+{
+    WorkingFolder::reportOlderCopyFailed(folder, copyPath, error);
+    Talvik::showError(QCoreApplication::translate("OrvelloProject", "Older Working Copy"),
+                      QCoreApplication::translate("OrvelloProject",
+                                                  "The older working copy in %1 could not be saved as %2. It is "
+                                                  "kept where it is.")
+                          .arg(folder, copyPath),
+                      error);
 }
 
 void OrvelloProject::reportUnrecoverableWork(const QString &path, const QDateTime &changedTime,

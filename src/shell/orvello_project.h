@@ -52,7 +52,12 @@ public:
     // the cause and where the working copy is set aside.
     bool confirmSetAside(const QString &path, const QString &folder, const QString &cause,
                          const QString &setAsideFolder) override;
-    bool confirmRemoveOlderCopy(const QString &path, const QString &folder, const QDateTime &changedTime) override;
+    // Remove, Open as Copy (asking where to save the new location) or
+    // Cancel (the default: it stays).
+    OlderCopyChoice chooseOlderCopy(const QString &path, const QString &folder, const QDateTime &changedTime,
+                                    QString &copyPath) override;
+    bool writeFolderContents(QFileDevice *device, const QString &folder) override;
+    void reportOlderCopyFailed(const QString &folder, const QString &copyPath, const QString &error) override;
     // The manifest that every save of the location database leaves in it.
     QString contentsManifest() const override;
     bool writeHeader(QIODevice *device) override;

@@ -199,6 +199,59 @@ protected:
         return asked;
     }
 
+    // A folder set aside while it could not be read, then the location
+    // opened as saved while the error lasts, changed and saved: the folder
+    // is an older copy of the location.
+    struct OlderCopy
+    {
+        QString working;
+        QString folder;
+        std::map<QString, QByteArray> files;
+        quint32 savedPlaylists = 0;
+    };
+    void leaveOlderCopy(OlderCopy &older)
+    {
+        const QString folder = leaveAutosavedWork();
+        ASSERT_FALSE(folder.isEmpty());
+        older.files = snapshot(folder);
+        const QString bad = folder + QStringLiteral("/archive.dreb/playlist.vesk");
+        struct stat status
+        {};
+        ASSERT_EQ(::stat(QFile::encodeName(bad).constData(), &status), 0);
+        QString preload = QStringLiteral(ORVELLO_KILL_AT_CREATE);
+#ifdef ORVELLO_CHILD_PRELOAD
+        preload.prepend(QStringLiteral(ORVELLO_CHILD_PRELOAD ":"));
+#endif
+        const QStringList environment{
+            QStringLiteral("LD_PRELOAD=") + preload, QStringLiteral("ORVELLO_TEST_SHARED_DATA=1"),
+            QStringLiteral("ORVELLO_TEST_KILL_UNDER=/"),
+            QStringLiteral("ORVELLO_TEST_FAIL_INODE=%1:%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino)),
+            QStringLiteral("ORVELLO_TEST_FAIL_ERRNO=EIO")};
+        const QString prompts = m_temp.filePath(QStringLiteral("prompts.txt"));
+        const QString locations = QFileInfo(folder).absolutePath();
+        const auto setAside = [&] { return setAsideOf(folder); };
+        std::unique_ptr<QProcess> child = OrvelloTest::startChild(
+            QStringLiteral("open-location-under-fault"), {m_path, QStringLiteral("set-aside"), prompts}, environment);
+        ASSERT_TRUE(child->waitForFinished(120000));
+        ASSERT_EQ(setAside().size(), 1);
+        older.working = folder;
+        older.folder = QDir(locations).filePath(setAside().first());
+        const QString &aside = older.folder;
+        EXPECT_EQ(snapshot(aside), older.files);
+
+        // Opened as saved while the error lasts, changed and saved.
+        child = OrvelloTest::startChild(QStringLiteral("edit-and-save-location-under-fault"), {m_path}, environment);
+        ASSERT_TRUE(child->waitForFinished(120000));
+        ASSERT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
+        older.savedPlaylists = m_filePlaylists + 2 * (m_workPlaylists - m_filePlaylists);
+        ASSERT_NE(older.savedPlaylists, m_workPlaylists);
+    }
+    static QStringList setAsideOf(const QString &folder)
+    {
+        return QDir(QFileInfo(folder).absolutePath())
+            .entryList({QFileInfo(folder).fileName() + QStringLiteral(".unread-*")}, QDir::Dirs | QDir::Hidden);
+    }
+
     OrvelloTest::TempDir m_temp;
     OrvelloTest::ScriptedPrompter m_prompter;
     QString m_path;
@@ -866,41 +919,12 @@ TEST_F(LeftWork, EveryLocationsWorkOutlivesTheCleanUpAndPlainCachesKeepTheirCoun
 // the file.
 TEST_F(LeftWork, AFolderSetAsideBeforeALaterSaveIsNeverRecoveredOverIt)
 {
-    const QString folder = leaveAutosavedWork();
-    ASSERT_FALSE(folder.isEmpty());
-    const auto left = snapshot(folder);
-    const QString bad = folder + QStringLiteral("/archive.dreb/playlist.vesk");
-    struct stat status
-    {};
-    ASSERT_EQ(::stat(QFile::encodeName(bad).constData(), &status), 0);
-    QString preload = QStringLiteral(ORVELLO_KILL_AT_CREATE);
-#ifdef ORVELLO_CHILD_PRELOAD
-    preload.prepend(QStringLiteral(ORVELLO_CHILD_PRELOAD ":"));
-#endif
-    const QStringList environment{
-        QStringLiteral("LD_PRELOAD=") + preload, QStringLiteral("ORVELLO_TEST_SHARED_DATA=1"),
-        QStringLiteral("ORVELLO_TEST_KILL_UNDER=/"),
-        QStringLiteral("ORVELLO_TEST_FAIL_INODE=%1:%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino)),
-        QStringLiteral("ORVELLO_TEST_FAIL_ERRNO=EIO")};
-    const QString prompts = m_temp.filePath(QStringLiteral("prompts.txt"));
-    const QString locations = QFileInfo(folder).absolutePath();
-    const auto setAside = [&] {
-        return QDir(locations).entryList({QFileInfo(folder).fileName() + QStringLiteral(".unread-*")},
-                                         QDir::Dirs | QDir::Hidden);
-    };
-    std::unique_ptr<QProcess> child = OrvelloTest::startChild(
-        QStringLiteral("open-location-under-fault"), {m_path, QStringLiteral("set-aside"), prompts}, environment);
-    ASSERT_TRUE(child->waitForFinished(120000));
-    ASSERT_EQ(setAside().size(), 1);
-    const QString aside = QDir(locations).filePath(setAside().first());
-    EXPECT_EQ(snapshot(aside), left);
-
-    // Opened as saved while the error lasts, changed and saved.
-    child = OrvelloTest::startChild(QStringLiteral("edit-and-save-location-under-fault"), {m_path}, environment);
-    ASSERT_TRUE(child->waitForFinished(120000));
-    ASSERT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
-    const quint32 savedPlaylists = m_filePlaylists + 2 * (m_workPlaylists - m_filePlaylists);
-    ASSERT_NE(savedPlaylists, m_workPlaylists);
+    OlderCopy older;
+    ASSERT_NO_FATAL_FAILURE(leaveOlderCopy(older));
+    const QString &aside = older.folder;
+    const auto &left = older.files;
+    const quint32 savedPlaylists = older.savedPlaylists;
+    const auto setAside = [&] { return setAsideOf(older.working); };
 
     // The error gone: the file opens with its own latest work. The older
     // copy is named as what it is, and the default keeps it whole.
@@ -934,4 +958,64 @@ TEST_F(LeftWork, AFolderSetAsideBeforeALaterSaveIsNeverRecoveredOverIt)
     EXPECT_EQ(playlists(), savedPlaylists);
     closeLocation();
     EXPECT_TRUE(setAside().isEmpty());
+}
+
+// Open as Copy writes the older copy to a location file of its own and
+// opens that one: its work is there, while the location's own file stays
+// as its last save left it, byte for byte. A save choice cancelled goes
+// back to the question, and the location's own file is refused as the
+// copy's.
+TEST_F(LeftWork, AnOlderCopyOpensAsALocationOfItsOwnAndNeverGoesOverTheFile)
+{
+    OlderCopy older;
+    ASSERT_NO_FATAL_FAILURE(leaveOlderCopy(older));
+    const auto bytes = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    };
+    const QByteArray saved = bytes(m_path);
+    const QString copy = m_temp.filePath(QStringLiteral("left older.ovl"));
+
+    m_prompter.clear();
+    m_prompter.answer(PromptButton::Open);
+    m_prompter.answerSaveFile(QString());
+    m_prompter.answer(PromptButton::Open);
+    m_prompter.answerSaveFile(m_path);
+    m_prompter.answer(PromptButton::Open);
+    m_prompter.answerSaveFile(copy);
+    ASSERT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(m_prompter.pendingAnswers(), 0u) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_FALSE(m_prompter.hasUnscriptedPrompts()) << m_prompter.summaries().join('\n').toStdString();
+    int olderCopyQuestions = 0;
+    for (const auto &prompt : m_prompter.prompts(PromptSeverity::Question)) {
+        if (prompt.message.title != QLatin1String("Older Working Copy"))
+            continue;
+        ++olderCopyQuestions;
+        EXPECT_TRUE(prompt.buttons.testFlag(PromptButton::Open));
+        EXPECT_EQ(prompt.message.openButtonText, QStringLiteral("Open as Copy..."));
+    }
+    EXPECT_EQ(olderCopyQuestions, 3);
+    const auto refusals = m_prompter.prompts(PromptSeverity::Error);
+    ASSERT_EQ(refusals.size(), 1u) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_TRUE(refusals.front().message.text.contains(QStringLiteral("left.ovl")));
+    EXPECT_EQ(recoverQuestions(), 0);
+    ASSERT_EQ(QFileInfo(app().project()->projectPath()), QFileInfo(copy));
+    EXPECT_EQ(playlists(), m_workPlaylists);
+    EXPECT_EQ(bytes(m_path), saved);
+    closeLocation();
+    // Its work is in the new file now: the copy set aside is gone.
+    EXPECT_TRUE(setAsideOf(older.working).isEmpty());
+
+    // The location opens as its last save left it, with nothing to ask.
+    m_prompter.clear();
+    ASSERT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_TRUE(m_prompter.prompts(PromptSeverity::Question).empty())
+        << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(playlists(), older.savedPlaylists);
+    closeLocation();
+    // And the copy again, with the older work.
+    ASSERT_TRUE(app().openProjectFile(copy)) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(playlists(), m_workPlaylists);
+    closeLocation();
+    EXPECT_EQ(bytes(m_path), saved);
 }

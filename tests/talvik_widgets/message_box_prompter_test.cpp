@@ -72,7 +72,7 @@ TEST(MessageBoxPrompterTest, MessagesShowTheirTextsWithTheIconOfTheirSeverity)
         BoxSeen seen;
         ModalDriver driver;
         driver.then(record(&seen, ModalDriver::click("OK")));
-        Talvik::prompter().message({c.severity, "Edit error", "It broke", "Details", {}, {}, {}});
+        Talvik::prompter().message({c.severity, "Edit error", "It broke", "Details", {}, {}, {}, {}});
 
         EXPECT_EQ(seen.title, "Edit error");
         EXPECT_EQ(seen.text, "It broke");
@@ -100,7 +100,7 @@ TEST(MessageBoxPrompterTest, AQuestionStandsOverTheApplicationsWindowWhenNoneIsA
     {
         ModalDriver driver;
         driver.then(record(&seen, ModalDriver::click("Cancel")));
-        Talvik::prompter().question({PromptSeverity::Question, "Location is modified", "Save it?", {}, {}, {}, {}},
+        Talvik::prompter().question({PromptSeverity::Question, "Location is modified", "Save it?", {}, {}, {}, {}, {}},
                                     PromptButton::Save | PromptButton::Cancel, PromptButton::Save);
         EXPECT_EQ(driver.pending(), 0u);
     }
@@ -113,7 +113,7 @@ TEST(MessageBoxPrompterTest, AQuestionStandsOverTheApplicationsWindowWhenNoneIsA
     {
         ModalDriver driver;
         driver.then(record(&seen, ModalDriver::click("OK")));
-        Talvik::prompter().message({PromptSeverity::Error, "Open location", "It failed", {}, {}, {}, {}});
+        Talvik::prompter().message({PromptSeverity::Error, "Open location", "It failed", {}, {}, {}, {}, {}});
         EXPECT_EQ(driver.pending(), 0u);
     }
     EXPECT_EQ(seen.parent, &dialog);
@@ -146,7 +146,7 @@ TEST(MessageBoxPrompterTest, QuestionsAnswerWithTheButtonClicked)
         ModalDriver driver;
         driver.then(record(&seen, c.step));
         const PromptButton answer =
-            prompter.question({PromptSeverity::Question, "Save", "Save changes?", QString(), {}, {}, {}}, c.buttons,
+            prompter.question({PromptSeverity::Question, "Save", "Save changes?", QString(), {}, {}, {}, {}}, c.buttons,
                               c.buttons.testFlag(PromptButton::Save) ? PromptButton::Save : PromptButton::Retry);
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(seen.icon, QMessageBox::Question);
@@ -169,7 +169,7 @@ TEST(MessageBoxPrompterTest, ARelabelledYesButtonAnswersYesAndTheDetailsAreShown
                 labels.append(button->text());
         },
         ModalDriver::click("Continue")));
-    Talvik::PromptMessage message{PromptSeverity::Question, "Import", "Some files failed.", "Go on?", {}, {}, {}};
+    Talvik::PromptMessage message{PromptSeverity::Question, "Import", "Some files failed.", "Go on?", {}, {}, {}, {}};
     message.detailedText = "/a.fv2:\nbroken\n\n";
     message.yesButtonText = "Continue";
     const PromptButton answer =
@@ -198,7 +198,7 @@ TEST(MessageBoxPrompterTest, ARelabelledDiscardButtonAnswersDiscard)
                 labels.append(button->text());
         },
         ModalDriver::click("Throw Away")));
-    Talvik::PromptMessage message{PromptSeverity::Question, "Recover", "Keep the changes?", QString(), {}, {}, {}};
+    Talvik::PromptMessage message{PromptSeverity::Question, "Recover", "Keep the changes?", QString(), {}, {}, {}, {}};
     message.yesButtonText = "Keep";
     message.discardButtonText = "Throw Away";
     const PromptButton answer =
@@ -208,6 +208,34 @@ TEST(MessageBoxPrompterTest, ARelabelledDiscardButtonAnswersDiscard)
     EXPECT_EQ(labels.size(), 2);
     EXPECT_TRUE(labels.contains("Keep"));
     EXPECT_TRUE(labels.contains("Throw Away"));
+    EXPECT_EQ(driver.pending(), 0u);
+}
+
+// A third choice beside Yes and Cancel names the Open button itself, and the
+// answer is still Open.
+TEST(MessageBoxPrompterTest, ARelabelledOpenButtonAnswersOpen)
+{
+    Talvik::MessageBoxPrompter prompter;
+    QStringList labels;
+    ModalDriver driver;
+    driver.then(ModalDriver::inspect(
+        [&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_TRUE(box);
+            for (QAbstractButton *button : box->buttons())
+                labels.append(button->text());
+        },
+        ModalDriver::click("Open as Copy...")));
+    Talvik::PromptMessage message{PromptSeverity::Question, "Older Copy", "Remove it?", QString(), {}, {}, {}, {}};
+    message.yesButtonText = "Remove";
+    message.openButtonText = "Open as Copy...";
+    const PromptButton answer =
+        prompter.question(message, PromptButton::Yes | PromptButton::Open | PromptButton::Cancel, PromptButton::Cancel);
+
+    EXPECT_EQ(answer, PromptButton::Open);
+    EXPECT_EQ(labels.size(), 3);
+    EXPECT_TRUE(labels.contains("Remove"));
+    EXPECT_TRUE(labels.contains("Open as Copy..."));
     EXPECT_EQ(driver.pending(), 0u);
 }
 

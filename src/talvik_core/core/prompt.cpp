@@ -64,7 +64,7 @@ constexpr std::array<std::pair<PromptButton, const char *>, 19> buttonNames{{
 
 void showMessage(PromptSeverity severity, const QString &title, const QString &text, const QString &informativeText)
 {
-    prompter().message(PromptMessage{severity, title, text, informativeText, {}, {}, {}});
+    prompter().message(PromptMessage{severity, title, text, informativeText, {}, {}, {}, {}});
 }
 
 } // namespace
@@ -125,7 +125,7 @@ void showInformation(const QString &title, const QString &text, const QString &i
 PromptButton ask(const QString &title, const QString &text, PromptButtons buttons, PromptButton defaultButton,
                  const QString &informativeText)
 {
-    return prompter().question(PromptMessage{PromptSeverity::Question, title, text, informativeText, {}, {}, {}},
+    return prompter().question(PromptMessage{PromptSeverity::Question, title, text, informativeText, {}, {}, {}, {}},
                                buttons, defaultButton);
 }
 

@@ -59,6 +59,8 @@ struct PromptMessage
     // The same for the Discard button, whose standard label some desktops
     // word for closing a document ("Close without Saving").
     QString discardButtonText;
+    // The same for the Open button ("Open as Copy...", say).
+    QString openButtonText;
 };
 
 // An open-file dialog. The settings key names where the dialog remembers

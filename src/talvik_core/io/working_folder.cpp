@@ -691,9 +691,21 @@ bool WorkingFolder::confirmSetAside(const QString &, const QString &, const QStr
     return false;
 }
 
-bool WorkingFolder::confirmRemoveOlderCopy(const QString &, const QString &, const QDateTime &)
+WorkingFolder::OlderCopyChoice WorkingFolder::chooseOlderCopy(const QString &, const QString &, const QDateTime &,
+                                                              QString &)
+{
+    return OlderCopyChoice::Keep;
+}
+
+bool WorkingFolder::writeFolderContents(QFileDevice *, const QString &)
 {
     return false;
+}
+
+void WorkingFolder::reportOlderCopyFailed(const QString &folder, const QString &copyPath, const QString &error)
+{
+    logLine(LogLevel::Error, "Cannot write %s from %s: %s", qUtf8Printable(copyPath), qUtf8Printable(folder),
+            qUtf8Printable(error));
 }
 
 void WorkingFolder::reportUnrecoverableWork(const QString &, const QDateTime &, const QStringList &)
@@ -1281,7 +1293,28 @@ QString WorkingFolder::restorableSetAside(const QString &path, const QString &na
         // over the file.
         if (setAsideBeforeASave(entry, fileIdentity(path))) {
             // One that cannot be read yet is asked about once it reads.
-            if (work->unreadable == 0 && confirmRemoveOlderCopy(path, aside, work->changedTime)) {
+            QString copyPath;
+            const OlderCopyChoice choice = work->unreadable == 0
+                                               ? chooseOlderCopy(path, aside, work->changedTime, copyPath)
+                                               : OlderCopyChoice::Keep;
+            bool remove = choice == OlderCopyChoice::Remove;
+            if (choice == OlderCopyChoice::OpenAsCopy) {
+                // Never over the file itself, whatever the hook gave.
+                const QString error = copyPath.isEmpty() || QFileInfo(copyPath) == QFileInfo(path)
+                                          ? tr("The copy cannot be saved over the location it comes from.")
+                                          : (writeCopy(aside, copyPath) ? QString() : m_lastError);
+                m_lastError.clear();
+                if (error.isEmpty()) {
+                    logLine(LogLevel::Notice, "Wrote %s from %s, set aside before the last save of %s",
+                            qUtf8Printable(copyPath), qUtf8Printable(aside), qUtf8Printable(path));
+                    m_olderCopyOpened = copyPath;
+                    // Its work is in the new file now.
+                    remove = true;
+                } else {
+                    reportOlderCopyFailed(aside, copyPath, error);
+                }
+            }
+            if (remove) {
                 logLine(LogLevel::Notice, "Removing %s, set aside before the last save of %s, as the user chose",
                         qUtf8Printable(aside), qUtf8Printable(path));
                 FreeFolder folder{aside, std::move(trial.lock)};
@@ -1377,6 +1410,7 @@ int WorkingFolder::open(const QString &path, ProgressTracker *progress)
     m_lockNotTaken = false;
     m_setAsideDeclined = false;
     m_setAsideFolder.clear();
+    m_olderCopyOpened.clear();
     const QString base = projectsBase();
     if (base.isEmpty())
         return OpenFailed;
@@ -1609,6 +1643,32 @@ bool WorkingFolder::save(const QString &path, ProgressTracker *progress)
         logLine(LogLevel::Error, "Saving %s: %s", qUtf8Printable(path), qUtf8Printable(m_lastError));
         return false;
     }
+}
+
+bool WorkingFolder::writeCopy(const QString &folder, const QString &copyPath)
+{
+    m_lastError.clear();
+    StagedWrite::removeLeftovers(copyPath);
+    StagedWrite::StagedFile file;
+    if (!file.open(copyPath)) {
+        const int code = file.systemError();
+        m_lastError =
+            code != 0 ? FileUtils::writeErrorString(code, QFileInfo(copyPath).absolutePath()) : file.errorString();
+        return false;
+    }
+    FileArchive::clearLastError();
+    if (!writeHeader(&file.device()) || !writeFolderContents(&file.device(), folder)) {
+        file.cancel();
+        if (m_lastError.isEmpty())
+            m_lastError = FileArchive::lastError() != FileArchive::NoError ? FileArchive::lastErrorString()
+                                                                           : tr("The copy could not be packed.");
+        return false;
+    }
+    if (!file.commit()) {
+        m_lastError = tr("Failed to save file: %1").arg(file.errorString());
+        return false;
+    }
+    return true;
 }
 
 bool WorkingFolder::saveTo(const QString &path, ProgressTracker *progress)

@@ -114,11 +114,22 @@ public:
     // once it reads; false (the default) leaves everything as it is.
     virtual bool confirmSetAside(const QString &path, const QString &folder, const QString &cause,
                                  const QString &setAsideFolder);
-    // Whether to remove a folder set aside for the file at path before the
+    // What becomes of a folder set aside for the file at path before the
     // file's last save: it holds work saved at changedTime that is older
-    // than the file, never recovered over it. False (the default) keeps it
-    // where it is (folder).
-    virtual bool confirmRemoveOlderCopy(const QString &path, const QString &folder, const QDateTime &changedTime);
+    // than the file, never recovered over it. Keep (the default) leaves it
+    // where it is (folder); OpenAsCopy packs it into a location file of its
+    // own at copyPath (set by the hook, never the file at path), which the
+    // caller opens after this open (olderCopyOpened).
+    enum class OlderCopyChoice { Keep, Remove, OpenAsCopy };
+    virtual OlderCopyChoice chooseOlderCopy(const QString &path, const QString &folder, const QDateTime &changedTime,
+                                            QString &copyPath);
+    // Packs the document's contents as the working folder folder holds
+    // them into the device, as writeContents does for its own folder; the
+    // default packs nothing and fails.
+    virtual bool writeFolderContents(QFileDevice *device, const QString &folder);
+    // Tells the user that the older copy in folder could not be written to
+    // copyPath (error); it stays where it is.
+    virtual void reportOlderCopyFailed(const QString &folder, const QString &copyPath, const QString &error);
     // Tells the user that work saved at changedTime (null when not known)
     // cannot be recovered, and why; the file is then expanded over it.
     virtual void reportUnrecoverableWork(const QString &path, const QDateTime &changedTime,
@@ -171,6 +182,10 @@ public:
     // Where the last open set the unreadable folder aside; empty when it
     // did not.
     const QString &setAsideFolder() const { return m_setAsideFolder; }
+    // The location file that the last open wrote from an older copy at the
+    // user's choice (OpenAsCopy), for the caller to open next; empty when
+    // none.
+    const QString &olderCopyOpened() const { return m_olderCopyOpened; }
     // Whether the last open broke a lock that a live instance held.
     bool brokeLiveLock() const { return m_brokeLiveLock; }
     // Whether the last open failed at the folder's lock (lastError says
@@ -244,6 +259,9 @@ private:
     std::optional<LeftWork> examineLeftWork(const QString &path, const QString &folder, ProgressTracker *progress);
     // The check itself, on the thread that calls it.
     std::optional<LeftWork> examineLeftWorkHere(const QString &path, const QString &folder) const;
+    // Writes header and the contents of folder to copyPath through a save
+    // file; false with lastError set when it could not.
+    bool writeCopy(const QString &folder, const QString &copyPath);
     // save, below its guard against want of memory.
     bool saveTo(const QString &path, ProgressTracker *progress);
     // open, below its resets, in the projects folder base.
@@ -310,6 +328,7 @@ private:
     bool m_lockNotTaken = false;
     bool m_setAsideDeclined = false;
     QString m_setAsideFolder;
+    QString m_olderCopyOpened;
     std::optional<LeftWork> m_leftWork;
     // The folder holds this document: its record goes when it is closed.
     bool m_holdsDocument = false;

@@ -66,6 +66,8 @@ PromptButton showBox(const PromptMessage &message, PromptButtons buttons, Prompt
         yes->setText(message.yesButtonText);
     if (QAbstractButton *discard = box.button(QMessageBox::Discard); discard && !message.discardButtonText.isEmpty())
         discard->setText(message.discardButtonText);
+    if (QAbstractButton *open = box.button(QMessageBox::Open); open && !message.openButtonText.isEmpty())
+        open->setText(message.openButtonText);
     if (defaultButton != PromptButton::NoButton)
         box.setDefaultButton(QMessageBox::StandardButton(defaultButton));
     box.exec();

@@ -626,7 +626,7 @@ Talvik::Result<> TalvikApp::openProject()
     if (checkReopen(path, true) == 0)
         return Talvik::failure(QString());
     ProgressHandler progress = createProgressHandler();
-    return reported(projectText(TextOpenTitle), loadProject(path, nullptr, progress));
+    return openOlderCopyChosen(reported(projectText(TextOpenTitle), loadProject(path, nullptr, progress)), progress);
 }
 
 Talvik::Result<> TalvikApp::openProjectFile(const QString &path)
@@ -637,7 +637,18 @@ Talvik::Result<> TalvikApp::openProjectFile(const QString &path)
     if (!busy.held() || checkReopen(path, false) == 0 || !maybeSave())
         return Talvik::failure(QString());
     ProgressHandler progress = createProgressHandler();
-    return reported(projectText(TextOpenTitle), loadProject(path, nullptr, progress));
+    return openOlderCopyChosen(reported(projectText(TextOpenTitle), loadProject(path, nullptr, progress)), progress);
+}
+
+Talvik::Result<> TalvikApp::openOlderCopyChosen(Talvik::Result<> opened, ProgressHandler &progress)
+{
+    // The older copy that the open wrote to a file of its own at the
+    // user's choice is opened in its place; the location itself stays as
+    // it was saved.
+    if (!opened || !hasOpenProject() || m_project->olderCopyOpened().isEmpty())
+        return opened;
+    const QString copy = m_project->olderCopyOpened();
+    return reported(projectText(TextOpenTitle), loadProject(copy, nullptr, progress));
 }
 
 Talvik::Result<> TalvikApp::reported(const QString &title, Talvik::Result<> result)

@@ -347,6 +347,9 @@ protected:
     Talvik::Result<int> activateProject(uint32_t databaseId, ProgressHandler &progress);
     // Shows a failure with a message under the title, logs it, and gives it
     // back.
+    // Opens the older copy that the open just made (olderCopyOpened) as
+    // the location, when the user chose to; otherwise gives opened back.
+    Talvik::Result<> openOlderCopyChosen(Talvik::Result<> opened, ProgressHandler &progress);
     Talvik::Result<> reported(const QString &title, Talvik::Result<> result);
     // New, Open and open-file hold it for their whole run; a second one
     // started from inside a modal question is refused.
