@@ -1483,14 +1483,6 @@ to sync simultaneously</source>
         <source>The location could not be saved automatically: %1. The changes since the last automatic save are not yet on the disk and would be lost if the program ended; save the location to keep them.</source>
         <translation>Le site n&apos;a pas pu être enregistré automatiquement : %1. Les modifications faites depuis le dernier enregistrement automatique ne sont pas encore sur le disque et seraient perdues si le programme s&apos;arrêtait ; enregistrez le site pour les conserver.</translation>
     </message>
-    <message>
-        <source>%1 waits to open: it opens once the dialog, menu or drag in use has ended.</source>
-        <translation>%1 attend de s&apos;ouvrir : il s&apos;ouvre dès que la boîte de dialogue, le menu ou le glisser en cours a pris fin.</translation>
-    </message>
-    <message>
-        <source>%1 wait to open: they open once the dialog, menu or drag in use has ended, one after the other.</source>
-        <translation>%1 attendent de s&apos;ouvrir : ils s&apos;ouvrent l&apos;un après l&apos;autre dès que la boîte de dialogue, le menu ou le glisser en cours a pris fin.</translation>
-    </message>
 </context>
 <context>
     <name>LocationWidget</name>
@@ -7039,10 +7031,6 @@ changez le port du serveur de synchronisation dans les Préférences.</translati
 </context>
 <context>
     <name>WorkingFolder</name>
-    <message>
-        <source>Error %1 (%2)</source>
-        <translation>Erreur %1 (%2)</translation>
-    </message>
     <message>
         <source>The copy cannot be saved over the location it comes from.</source>
         <translation>La copie ne peut pas être enregistrée à la place du site dont elle provient.</translation>

@@ -1481,14 +1481,6 @@ to sync simultaneously</source>
         <source>The location could not be saved automatically: %1. The changes since the last automatic save are not yet on the disk and would be lost if the program ended; save the location to keep them.</source>
         <translation>ロケーションを自動保存できませんでした: %1。最後の自動保存以降の変更はまだディスクになく、プログラムが終了すると失われます。変更を残すにはロケーションを保存してください。</translation>
     </message>
-    <message>
-        <source>%1 waits to open: it opens once the dialog, menu or drag in use has ended.</source>
-        <translation>%1 は開くのを待っています: 使用中のダイアログ、メニュー、またはドラッグが終わると開きます。</translation>
-    </message>
-    <message>
-        <source>%1 wait to open: they open once the dialog, menu or drag in use has ended, one after the other.</source>
-        <translation>%1 は開くのを待っています: 使用中のダイアログ、メニュー、またはドラッグが終わると順に開きます。</translation>
-    </message>
 </context>
 <context>
     <name>LocationWidget</name>
@@ -7029,10 +7021,6 @@ change the port configured for the sync server in Preferences.</source>
 </context>
 <context>
     <name>WorkingFolder</name>
-    <message>
-        <source>Error %1 (%2)</source>
-        <translation>エラー %1 (%2)</translation>
-    </message>
     <message>
         <source>The copy cannot be saved over the location it comes from.</source>
         <translation>コピーを元のロケーションに上書き保存することはできません。</translation>

@@ -1481,14 +1481,6 @@ to sync simultaneously</source>
         <source>The location could not be saved automatically: %1. The changes since the last automatic save are not yet on the disk and would be lost if the program ended; save the location to keep them.</source>
         <translation>无法自动保存该位置：%1。上次自动保存以来的更改尚未写入磁盘，如果程序退出将会丢失；请保存该位置以保留这些更改。</translation>
     </message>
-    <message>
-        <source>%1 waits to open: it opens once the dialog, menu or drag in use has ended.</source>
-        <translation>%1 正在等待打开：当前的对话框、菜单或拖放结束后即会打开。</translation>
-    </message>
-    <message>
-        <source>%1 wait to open: they open once the dialog, menu or drag in use has ended, one after the other.</source>
-        <translation>%1 正在等待打开：当前的对话框、菜单或拖放结束后将依次打开。</translation>
-    </message>
 </context>
 <context>
     <name>LocationWidget</name>
@@ -7029,10 +7021,6 @@ change the port configured for the sync server in Preferences.</source>
 </context>
 <context>
     <name>WorkingFolder</name>
-    <message>
-        <source>Error %1 (%2)</source>
-        <translation>错误 %1 (%2)</translation>
-    </message>
     <message>
         <source>The copy cannot be saved over the location it comes from.</source>
         <translation>不能将副本保存覆盖其来源位置。</translation>
