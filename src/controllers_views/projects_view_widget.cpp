@@ -47,6 +47,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 #include <vector>
 
@@ -126,25 +127,49 @@ BitSet toBitSet(const boost::dynamic_bitset<> &bits)
 namespace {
 
 // The table's header sets a title of several words ("Serial Number",
-// "Location Data State") on two lines, broken where the longer line is
-// shortest: twelve columns then fit a 1024 pixel screen in the words of any
-// language.
+// "Location Data State") on two lines, broken where the longest line is
+// shortest, or on three where the page is too narrow for two: twelve columns
+// then fit a 1024 pixel screen in the words of any language.
 class TwoLineHeaderView : public QHeaderView
 {
 public:
     using QHeaderView::QHeaderView;
 
-    static QString twoLines(const QString &text, const QFontMetrics &metrics)
+    int lines() const { return m_lines; }
+    void setLines(int lines)
     {
+        if (std::exchange(m_lines, lines) != lines && model() && count() > 0)
+            headerDataChanged(Qt::Horizontal, 0, count() - 1);
+    }
+
+    static QString wrapped(const QString &text, const QFontMetrics &metrics, int lines)
+    {
+        const QStringList words = text.split(QLatin1Char(' '));
+        const qsizetype gaps = words.size() - 1;
+        if (gaps < 1 || lines < 2 || gaps > 10)
+            return text;
         QString best = text;
         int bestWidth = metrics.horizontalAdvance(text);
-        for (qsizetype at = text.indexOf(QLatin1Char(' ')); at > 0; at = text.indexOf(QLatin1Char(' '), at + 1)) {
-            const QString first = text.left(at);
-            const QString second = text.mid(at + 1);
-            const int width = std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second));
-            if (width < bestWidth) {
+        int bestBreaks = 0;
+        // Each set of gaps to break at, of at most lines - 1 gaps.
+        for (unsigned breaks = 1; breaks < (1u << gaps); ++breaks) {
+            const int count = std::popcount(breaks);
+            if (count > lines - 1)
+                continue;
+            QStringList set{words.first()};
+            for (qsizetype gap = 0; gap < gaps; ++gap) {
+                if (breaks & (1u << gap))
+                    set.append(words[gap + 1]);
+                else
+                    set.last() += QLatin1Char(' ') + words[gap + 1];
+            }
+            int width = 0;
+            for (const QString &line : set)
+                width = std::max(width, metrics.horizontalAdvance(line));
+            if (width < bestWidth || (width == bestWidth && count < bestBreaks)) {
                 bestWidth = width;
-                best = first + QLatin1Char('\n') + second;
+                bestBreaks = count;
+                best = set.join(QLatin1Char('\n'));
             }
         }
         return best;
@@ -162,13 +187,15 @@ protected:
         QStyleOptionHeader option;
         initStyleOption(&option);
         const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
-        if (isSortIndicatorShown())
-            size.rwidth() -= size.height() + margin;
         const QString text = model()->headerData(logicalIndex, orientation()).toString();
         const QFontMetrics metrics = sectionMetrics(logicalIndex);
-        const QString lines = twoLines(text, metrics);
+        const QString lines = wrapped(text, metrics, m_lines);
+        const QSize textSize = metrics.size(0, lines);
+        // The label's room is the section less a margin each side, and
+        // less the arrow's room where the arrow shows; a pixel for rounding.
+        size.setWidth(textSize.width() + 2 * margin + 1);
         if (lines != text)
-            size += metrics.size(0, lines) - metrics.size(0, text);
+            size.rheight() += textSize.height() - metrics.size(0, text).height();
         if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex)
             size.rwidth() += arrowRoom(margin, metrics);
         return size;
@@ -179,7 +206,7 @@ protected:
         QHeaderView::initStyleOptionForIndex(option, logicalIndex);
         if (orientation() != Qt::Horizontal)
             return;
-        const QString lines = twoLines(option->text, option->fontMetrics);
+        const QString lines = wrapped(option->text, option->fontMetrics, m_lines);
         if (lines == option->text)
             return;
         // The style elides a text as one line: each line is elided here, in
@@ -198,11 +225,13 @@ protected:
 
 private:
     // What the style keeps beside the title for the arrow: half the
-    // section's height (two lines) and two margins.
-    static int arrowRoom(int margin, const QFontMetrics &metrics)
+    // section's height and two margins.
+    int arrowRoom(int margin, const QFontMetrics &metrics) const
     {
-        return (2 * metrics.height() + 2 * margin) / 2 + 2 * margin;
+        return (m_lines * metrics.height() + 2 * margin) / 2 + 2 * margin;
     }
+
+    int m_lines = 2;
 
     QFontMetrics sectionMetrics(int logicalIndex) const
     {
@@ -719,17 +748,29 @@ void ProjectsViewWidget::fitColumns()
     };
     std::vector<Fit> fits;
     int kept = 0;
-    for (int column = 0; column < header->count(); ++column) {
-        if (header->isSectionHidden(column))
-            continue;
-        const int id = columnId(column);
-        if (m_userSizedColumns.count(column) || (id != 0 && state && state->getColumnWidth(quint16(id)) >= 0)) {
-            kept += header->sectionSize(column);
-            continue;
+    auto *titles = static_cast<TwoLineHeaderView *>(header);
+    const bool restoring = std::exchange(m_restoring, true);
+    // Titles on two lines, on three where the page lacks the room for two.
+    for (const int lines : {2, 3}) {
+        titles->setLines(lines);
+        fits.clear();
+        kept = 0;
+        int least = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            const int id = columnId(column);
+            if (m_userSizedColumns.count(column) || (id != 0 && state && state->getColumnWidth(quint16(id)) >= 0)) {
+                kept += header->sectionSize(column);
+                continue;
+            }
+            const int title = header->sectionSizeHint(column);
+            const int cells = static_cast<QAbstractItemView *>(m_table)->sizeHintForColumn(column);
+            fits.push_back({column, title, std::max(title, cells)});
+            least += title;
         }
-        const int least = header->sectionSizeHint(column);
-        const int cells = static_cast<QAbstractItemView *>(m_table)->sizeHintForColumn(column);
-        fits.push_back({column, least, std::max(least, cells)});
+        if (kept + least <= room)
+            break;
     }
     // The largest width W that no column needs to exceed so that all fit:
     // each column takes min(wanted, max(least, W)).
@@ -754,7 +795,6 @@ void ProjectsViewWidget::fitColumns()
         }
         cap = low;
     }
-    const bool restoring = std::exchange(m_restoring, true);
     for (const Fit &fit : fits) {
         const int width = std::min(fit.wanted, std::max(fit.least, cap));
         if (header->sectionSize(fit.column) != width)
