@@ -38,13 +38,18 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
+#include <QStyleOptionHeader>
+#include <QToolTip>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <bit>
 #include <utility>
+#include <vector>
 
 // Resources of a static library are registered only when something names
 // their initialiser, outside any namespace.
@@ -114,6 +119,126 @@ BitSet toBitSet(const boost::dynamic_bitset<> &bits)
         ids.set(bit);
     return ids;
 }
+
+} // namespace
+
+// ---- the table's header ----
+
+namespace {
+
+// The table's header sets a title of several words ("Serial Number",
+// "Location Data State") on two lines, broken where the longest line is
+// shortest, or on three where the page is too narrow for two: twelve columns
+// then fit a 1024 pixel screen in the words of any language.
+class TwoLineHeaderView : public QHeaderView
+{
+public:
+    using QHeaderView::QHeaderView;
+
+    int lines() const { return m_lines; }
+    void setLines(int lines)
+    {
+        if (std::exchange(m_lines, lines) != lines && model() && count() > 0)
+            headerDataChanged(Qt::Horizontal, 0, count() - 1);
+    }
+
+    static QString wrapped(const QString &text, const QFontMetrics &metrics, int lines)
+    {
+        const QStringList words = text.split(QLatin1Char(' '));
+        const qsizetype gaps = words.size() - 1;
+        if (gaps < 1 || lines < 2 || gaps > 10)
+            return text;
+        QString best = text;
+        int bestWidth = metrics.horizontalAdvance(text);
+        int bestBreaks = 0;
+        // Each set of gaps to break at, of at most lines - 1 gaps.
+        for (unsigned breaks = 1; breaks < (1u << gaps); ++breaks) {
+            const int count = std::popcount(breaks);
+            if (count > lines - 1)
+                continue;
+            QStringList set{words.first()};
+            for (qsizetype gap = 0; gap < gaps; ++gap) {
+                if (breaks & (1u << gap))
+                    set.append(words[gap + 1]);
+                else
+                    set.last() += QLatin1Char(' ') + words[gap + 1];
+            }
+            int width = 0;
+            for (const QString &line : set)
+                width = std::max(width, metrics.horizontalAdvance(line));
+            if (width < bestWidth || (width == bestWidth && count < bestBreaks)) {
+                bestWidth = width;
+                bestBreaks = count;
+                best = set.join(QLatin1Char('\n'));
+            }
+        }
+        return best;
+    }
+
+protected:
+    // The section as wide as its longer line and its margins. The room for
+    // the sort arrow goes to the section that shows it, not to every one:
+    // the arrow shows on one column at a time.
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        if (!model() || orientation() != Qt::Horizontal)
+            return size;
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
+        const QString text = model()->headerData(logicalIndex, orientation()).toString();
+        const QFontMetrics metrics = sectionMetrics(logicalIndex);
+        const QString lines = wrapped(text, metrics, m_lines);
+        const QSize textSize = metrics.size(0, lines);
+        // The label's room is the section less a margin each side, and
+        // less the arrow's room where the arrow shows; a pixel for rounding.
+        size.setWidth(textSize.width() + 2 * margin + 1);
+        if (lines != text)
+            size.rheight() += textSize.height() - metrics.size(0, text).height();
+        if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex)
+            size.rwidth() += arrowRoom(margin, metrics);
+        return size;
+    }
+
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        if (orientation() != Qt::Horizontal)
+            return;
+        const QString lines = wrapped(option->text, option->fontMetrics, m_lines);
+        if (lines == option->text)
+            return;
+        // The style elides a text as one line: each line is elided here, in
+        // a column the user made narrower than its title.
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
+        int room = sectionSize(logicalIndex) - 2 * margin;
+        if (option->sortIndicator != QStyleOptionHeader::None)
+            room -= arrowRoom(margin, option->fontMetrics);
+        QStringList elided = lines.split(QLatin1Char('\n'));
+        for (QString &line : elided)
+            line = option->fontMetrics.elidedText(line, Qt::ElideRight, std::max(room, 0));
+        option->text = elided.join(QLatin1Char('\n'));
+        if (auto *withMode = qstyleoption_cast<QStyleOptionHeaderV2 *>(option))
+            withMode->textElideMode = Qt::ElideNone;
+    }
+
+private:
+    // What the style keeps beside the title for the arrow: half the
+    // section's height and two margins.
+    int arrowRoom(int margin, const QFontMetrics &metrics) const
+    {
+        return (m_lines * metrics.height() + 2 * margin) / 2 + 2 * margin;
+    }
+
+    int m_lines = 2;
+
+    QFontMetrics sectionMetrics(int logicalIndex) const
+    {
+        const QVariant font = model()->headerData(logicalIndex, orientation(), Qt::FontRole);
+        return font.isValid() && font.canConvert<QFont>() ? QFontMetrics(qvariant_cast<QFont>(font)) : fontMetrics();
+    }
+};
 
 } // namespace
 
@@ -200,6 +325,23 @@ void ControllerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     QStyledItemDelegate::paint(painter, option, index);
 }
 
+bool ControllerDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                   const QModelIndex &index)
+{
+    if (!event || !view || event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QString own = index.data(Qt::ToolTipRole).toString();
+    // Measured as the view measures its columns: the cell's own rectangle
+    // would bound the text it measures.
+    const bool cut = !text.isEmpty() && view->sizeHintForIndex(index).width() > option.rect.width();
+    if (!cut)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QToolTip::showText(event->globalPos(), own.isEmpty() ? text : text + QLatin1Char('\n') + own, view->viewport(),
+                       option.rect);
+    return true;
+}
+
 // ---- ProjectManagementWidget ----
 
 ProjectManagementWidget::ProjectManagementWidget(QAbstractItemModel *projects, QWidget *parent)
@@ -281,6 +423,12 @@ ProjectsViewWidget::~ProjectsViewWidget()
     // QWidget's destructor still moves the focus (it deactivates the page
     // shown as a window of its own); the handler reads this page.
     m_focusWatch.stop();
+    // The table goes with QWidget's destructor, its header telling of its
+    // geometry on the way: nothing of it reaches this page any more.
+    if (m_table) {
+        m_table->horizontalHeader()->disconnect(this);
+        m_table->viewport()->removeEventFilter(this);
+    }
     NotificationController::removeObserver(m_observerKey);
     for (const QMetaObject::Connection &connection : std::as_const(m_nodeConnections))
         disconnect(connection);
@@ -319,6 +467,7 @@ void ProjectsViewWidget::createWidgets()
     m_proxy->setSourceModel(m_controllerModel);
     m_table = new QTableView;
     m_table->setObjectName(QStringLiteral("controllerTable"));
+    m_table->setHorizontalHeader(new TwoLineHeaderView(Qt::Horizontal, m_table));
     m_table->setModel(m_proxy);
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(0, Qt::AscendingOrder);
@@ -354,22 +503,24 @@ void ProjectsViewWidget::createWidgets()
     // login): fitted once per turn of the event loop.
     connect(m_proxy, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                if (topLeft.column() > ControllerModel::StatusColumn ||
-                    bottomRight.column() < ControllerModel::StatusColumn || std::exchange(m_fitQueued, true))
-                    return;
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        m_fitQueued = false;
-                        fitColumns();
-                    },
-                    Qt::QueuedConnection);
+                if (topLeft.column() <= ControllerModel::LocationDataColumn &&
+                    bottomRight.column() >= ControllerModel::OnlineColumn)
+                    queueFitColumns();
             });
     connect(m_proxy, &QAbstractItemModel::modelReset, this, &ProjectsViewWidget::fitColumns);
     QHeaderView *header = m_table->horizontalHeader();
     header->setSortIndicator(0, Qt::AscendingOrder);
     header->setHighlightSections(false);
     connect(header, &QHeaderView::sectionResized, this, &ProjectsViewWidget::saveColumnWidth);
+    connect(header, &QHeaderView::sectionResized, this, [this](int logicalIndex) {
+        if (!m_restoring)
+            m_userSizedColumns.insert(logicalIndex);
+    });
+    // Titles of another language, and a table given more or less room.
+    connect(header, &QHeaderView::geometriesChanged, this, &ProjectsViewWidget::queueFitColumns);
+    // The sort arrow moves to another title, which needs its room.
+    connect(header, &QHeaderView::sortIndicatorChanged, this, &ProjectsViewWidget::queueFitColumns);
+    m_table->viewport()->installEventFilter(this);
     connect(header, &QHeaderView::sortIndicatorChanged, this, &ProjectsViewWidget::saveColumnSort);
     m_table->verticalHeader()->setDefaultSectionSize(20);
     m_table->verticalHeader()->hide();
@@ -566,27 +717,88 @@ void ProjectsViewWidget::onUiStateChanged(const Archive::ObjectChangeSignal &cha
     restoreColumnState(state.get());
 }
 
+void ProjectsViewWidget::queueFitColumns()
+{
+    if (std::exchange(m_fitQueued, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_fitQueued = false;
+            fitColumns();
+        },
+        Qt::QueuedConnection);
+}
+
 void ProjectsViewWidget::fitColumns()
 {
-    // Headers like "Serial Number" or "Correct Revision" are wider than a
-    // default column, in English already, and so are most project names.
-    // Only widened, and not stored. One very long name takes at most a third
-    // of the table, so that the columns after it stay in view.
+    // Each column as wide as its title (set on two lines) and its widest
+    // cell. Where the table is narrower than all of them, the widest columns
+    // (a long project name, the last load's date) give up their room first,
+    // never below their titles: the columns stay in view, and a cut cell
+    // tells its whole text in its tool tip.
     QHeaderView *header = m_table->horizontalHeader();
     const auto state = m_active ? viewState() : Archive::ConstObjectPtr<Kiv::ProjectViewState>();
     const int room = m_table->isVisible() ? m_table->viewport()->width() : 1024;
+    struct Fit
+    {
+        int column;
+        int least;
+        int wanted;
+    };
+    std::vector<Fit> fits;
+    int kept = 0;
+    auto *titles = static_cast<TwoLineHeaderView *>(header);
     const bool restoring = std::exchange(m_restoring, true);
-    for (int column = 0; column < header->count(); ++column) {
-        if (header->isSectionHidden(column))
-            continue;
-        const int id = columnId(column);
-        if (id != 0 && state && state->getColumnWidth(quint16(id)) >= 0)
-            continue;
-        const int headerWidth = header->sectionSizeHint(column);
-        const int wanted = std::max(
-            headerWidth, std::min(static_cast<QAbstractItemView *>(m_table)->sizeHintForColumn(column), room / 3));
-        if (header->sectionSize(column) < wanted)
-            header->resizeSection(column, wanted);
+    // Titles on two lines, on three where the page lacks the room for two.
+    for (const int lines : {2, 3}) {
+        titles->setLines(lines);
+        fits.clear();
+        kept = 0;
+        int least = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            const int id = columnId(column);
+            if (m_userSizedColumns.count(column) || (id != 0 && state && state->getColumnWidth(quint16(id)) >= 0)) {
+                kept += header->sectionSize(column);
+                continue;
+            }
+            const int title = header->sectionSizeHint(column);
+            const int cells = static_cast<QAbstractItemView *>(m_table)->sizeHintForColumn(column);
+            fits.push_back({column, title, std::max(title, cells)});
+            least += title;
+        }
+        if (kept + least <= room)
+            break;
+    }
+    // The largest width W that no column needs to exceed so that all fit:
+    // each column takes min(wanted, max(least, W)).
+    const auto total = [&](int cap) {
+        int sum = kept;
+        for (const Fit &fit : fits)
+            sum += std::min(fit.wanted, std::max(fit.least, cap));
+        return sum;
+    };
+    int cap = 0;
+    for (const Fit &fit : fits)
+        cap = std::max(cap, fit.wanted);
+    if (total(cap) > room) {
+        int low = 0;
+        int high = cap;
+        while (low < high) {
+            const int middle = (low + high + 1) / 2;
+            if (total(middle) <= room)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        cap = low;
+    }
+    for (const Fit &fit : fits) {
+        const int width = std::min(fit.wanted, std::max(fit.least, cap));
+        if (header->sectionSize(fit.column) != width)
+            header->resizeSection(fit.column, width);
     }
     m_restoring = restoring;
 }
@@ -791,6 +1003,8 @@ void ProjectsViewWidget::focusTable()
 
 bool ProjectsViewWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_table && watched == m_table->viewport() && event->type() == QEvent::Resize)
+        queueFitColumns();
     if (watched == m_table && event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         m_tabbedIn = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;

@@ -55,6 +55,10 @@ public:
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // A cell too narrow for its text tells the whole text in its tool tip,
+    // before the cell's own explanation where it has one.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
@@ -140,11 +144,12 @@ public slots:
 private:
     void createWidgets();
     void applyHasProjects();
-    // Widens the columns whose header text would be cut off.
-    // Widens the columns to their headers and their cells, so that project
-    // names and statuses show whole while the page has room; a column whose
-    // width the user stored keeps it.
+    // Sizes the columns to their titles and their cells; where the table
+    // is narrower than that, the widest columns give up room down to their
+    // titles' width, their cells elided with the whole text in the tool tip.
+    // A column whose width the user set or stored keeps it.
     void fitColumns();
+    void queueFitColumns();
     void restoreColumnState(const Kiv::ProjectViewState *state);
     void saveColumnWidth(int logicalIndex, int oldSize, int newSize);
     void saveColumnSort(int logicalIndex, Qt::SortOrder order);
@@ -172,6 +177,8 @@ private:
     QAction *m_webAction = nullptr;
     QAction *m_pickActions[2] = {nullptr, nullptr};
     bool m_fitQueued = false;
+    // The columns the user resized by hand in this session.
+    std::set<int> m_userSizedColumns;
     Talvik::PopoverWidgetAction *m_manageAction = nullptr;
     std::set<Forvane::NodeKey> m_selectedKeys;
     boost::dynamic_bitset<> m_selectedProjects;

@@ -292,6 +292,11 @@ ProjectContentsWidget::ProjectContentsWidget(Kiv::MediaMetaDataSource &metaData,
     m_view->setSelectionModel(m_selection);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setHeaderHidden(true);
+    // An output's row stands four levels in (project, "Controllers", its
+    // server): at the style's indentation of 20 pixels a level, "1: Wall -
+    // Secondary" with its mark ended past the panel's least width of 200.
+    // The branch arrows need no more than 12.
+    m_view->setIndentation(std::min(m_view->indentation(), 12));
     m_view->setDragEnabled(true);
     m_view->setAcceptDrops(false);
     m_view->setFrameShape(QFrame::NoFrame);

@@ -16,16 +16,20 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QToolBar>
 #include <QTest>
 #include <QToolTip>
+#include <QTranslator>
 #include <QVBoxLayout>
+#include <QXmlStreamReader>
 
 #include <map>
 #include <set>
@@ -131,6 +135,151 @@ TEST_F(ControllersPageScreenshot, ControllersOnlineAndOffline)
     OrvelloTest::expectScreenshot(window(), QStringLiteral("controllers_page_online_offline"), QSize(1280, 360));
     expectColumnShowsTextsWhole(*page.tableView(), Column::ProjectColumn);
     expectColumnShowsTextsWhole(*page.tableView(), Column::ControllerColumn);
+}
+
+// The shipped French words of the page, read from the catalogue the
+// application embeds.
+class FrenchCatalogue : public QTranslator
+{
+public:
+    FrenchCatalogue()
+    {
+        QFile file(QStringLiteral(ORVELLO_SOURCE_DIR "/translations/orvello_fr-FR.ts"));
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        QXmlStreamReader xml(&file);
+        QString context;
+        QString source;
+        while (!xml.atEnd()) {
+            if (!xml.readNextStartElement())
+                continue;
+            if (xml.name() == QLatin1String("name"))
+                context = xml.readElementText();
+            else if (xml.name() == QLatin1String("source"))
+                source = xml.readElementText();
+            else if (xml.name() == QLatin1String("translation"))
+                m_texts[{context, source}] = xml.readElementText();
+        }
+    }
+    bool isEmpty() const override { return m_texts.empty(); }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        const auto found = m_texts.find({QString::fromUtf8(context), QString::fromUtf8(source)});
+        return found == m_texts.end() ? QString() : found->second;
+    }
+
+private:
+    std::map<std::pair<QString, QString>, QString> m_texts;
+};
+
+// The tool tip the table shows where the pointer rests on the cell.
+QString toolTipOf(QTableView &table, const QModelIndex &index)
+{
+    QToolTip::hideText();
+    const QPoint at = table.visualRect(index).center();
+    QHelpEvent help(QEvent::ToolTip, at, table.viewport()->mapToGlobal(at));
+    const bool shown = QCoreApplication::sendEvent(table.viewport(), &help);
+    const QString text = shown ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return text;
+}
+
+// The table as wide as the Controllers page is in the main window on a
+// 1024 and a 1366 pixel screen, in English and French, with every status a
+// controller shows: all twelve columns lie inside the table, which does not
+// scroll sideways; each title shows whole, and a cell too narrow for its text
+// tells all of it in its tool tip.
+TEST_F(ControllersPageScreenshot, EveryColumnShowsInTheWidthOfASmallScreenInEnglishAndFrench)
+{
+    const QUuid show = QUuid::createUuid();
+    addProject("Main show of the summer season on the northern facade",
+               {{1, {{0, "0301"}, {1, "0302"}}}, {2, {{0, "0303"}}}, {3, {{0, "0304"}}}, {4, {{0, ""}}}}, 4, show);
+    addProject("Foyer", {{1, {{0, "0305"}}}});
+    ProgressHandler progress;
+    page.activate(progress);
+    page.setAccessLevel(0);
+    auto &right = startSim("0301", 31, show, 4);
+    auto &older = startSim("0302", 32, show, 3);
+    auto &secured = startSim("0303", 33, show, 4, this->secured("sesame"));
+    ASSERT_TRUE(bringOnline("0301", right));
+    ASSERT_TRUE(bringOnline("0302", older));
+    ASSERT_TRUE(bringOnline("0303", secured));
+    QTableView *table = page.tableView();
+    QHeaderView *header = table->horizontalHeader();
+    FrenchCatalogue french;
+    ASSERT_FALSE(french.isEmpty());
+    struct Case
+    {
+        const char *language;
+        int screen;
+        int width;
+    };
+    // The page's width in the maximised main window of each screen.
+    for (const Case c :
+         {Case{"en", 1024, 932}, Case{"fr", 1024, 932}, Case{"en", 1366, 1274}, Case{"fr", 1366, 1274}}) {
+        SCOPED_TRACE(testing::Message() << c.language << " on a " << c.screen << " pixel screen");
+        // A page wider than the server's screen would be shown cut.
+        if (c.width > page.screen()->availableGeometry().width())
+            continue;
+        const bool inFrench = qstrcmp(c.language, "fr") == 0;
+        if (inFrench)
+            QCoreApplication::installTranslator(&french);
+        const auto english = qScopeGuard([&] {
+            QCoreApplication::removeTranslator(&french);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        page.controllerModel()->refreshNames();
+        if (inFrench) {
+            ASSERT_EQ(table->model()->headerData(Column::SerialColumn, Qt::Horizontal).toString(),
+                      QStringLiteral("Numéro de série"));
+        }
+        const QString name = QStringLiteral("controllers_page_fits_%1_%2").arg(c.screen).arg(QLatin1String(c.language));
+        OrvelloTest::expectScreenshot(window(), name, QSize(c.width, 400));
+        // The columns follow the page's width and words once laid out.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitUntil([&] {
+            QCoreApplication::processEvents();
+            return header->length() <= table->viewport()->width();
+        })) <<
+            [&] {
+                std::string all;
+                for (int column = 0; column < header->count(); ++column)
+                    all += std::to_string(header->sectionSize(column)) + "/" +
+                           std::to_string(header->sectionSizeHint(column)) + "/" +
+                           std::to_string(static_cast<QAbstractItemView *>(table)->sizeHintForColumn(column)) + " ";
+                return all;
+            }()
+            << "the columns take " << header->length() << " pixels of a table " << table->viewport()->width()
+            << " wide";
+        EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
+        EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+        const QFontMetrics metrics(header->font());
+        for (int column = 0; column < header->count(); ++column) {
+            const QString title = table->model()->headerData(column, Qt::Horizontal).toString();
+            SCOPED_TRACE(title.toStdString());
+            ASSERT_FALSE(header->isSectionHidden(column));
+            EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column),
+                      table->viewport()->width());
+            // Each title's longer line fits its column beside the margins.
+            int longest = 0;
+            for (const QString &word : title.split(QLatin1Char(' ')))
+                longest = std::max(longest, metrics.horizontalAdvance(word));
+            EXPECT_LE(longest, header->sectionSize(column));
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column));
+            for (int row = 0; row < table->model()->rowCount(); ++row) {
+                const QModelIndex cell = table->model()->index(row, column);
+                const QString text = cell.data().toString();
+                if (text.isEmpty())
+                    continue;
+                if (table->sizeHintForIndex(cell).width() > header->sectionSize(column)) {
+                    EXPECT_TRUE(toolTipOf(*table, cell).startsWith(text))
+                        << "\"" << text.toStdString() << "\" is cut without its tool tip";
+                }
+            }
+        }
+    }
 }
 
 // Two devices answer for a controller and nothing proves which: the row

@@ -400,9 +400,11 @@ TEST_F(ProjectContentsTest, ReadOnlyPanelsNeitherSelectNorRemove)
 namespace {
 
 // The panel at its least width, as the Panorama page gives it on a 1024
-// pixel screen, the tree expanded as the user expands it: every row holds
-// its whole name, the server's outputs ("1: Wall - ...") told apart by
-// their ends included; the tree scrolls sideways instead.
+// pixel screen, the tree expanded as the user expands it: every row's name
+// ends inside the panel, the server's outputs ("1: Wall - ...") told apart by
+// their ends included, and the tree does not scroll sideways. Names longer
+// than the panel, in another language, scroll sideways and are told whole by
+// the tool tip where the pointer rests on them.
 TEST_F(ProjectContentsTest, EveryRowHoldsItsWholeNameInTheNarrowestPanel)
 {
     canvas();
@@ -417,25 +419,55 @@ TEST_F(ProjectContentsTest, EveryRowHoldsItsWholeNameInTheNarrowestPanel)
     QCoreApplication::processEvents();
     ASSERT_TRUE(tree->isExpanded(contents.filterModel()->mapFromSource(row({0, 1, 0}))));
     const QAbstractItemModel &shown = *tree->model();
-    // Each row, below the fold too, as wide as it asks to be.
-    const auto expectWhole = [&](const char *step) {
+    // Where a row's text ends, as the user sees it in the panel.
+    const auto textEnd = [&](const QModelIndex &index) {
+        return tree->visualRect(index).left() + tree->sizeHintForIndex(index).width();
+    };
+    const auto restOn = [&](const QModelIndex &index) {
+        QToolTip::hideText();
+        EXPECT_TRUE(OrvelloTest::waitUntil([] { return !QToolTip::isVisible(); }));
+        tree->scrollTo(index);
+        tree->horizontalScrollBar()->setValue(0);
+        const QPoint at(tree->visualRect(index).left() + 8, tree->visualRect(index).center().y());
+        QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(tree->viewport(), &help);
+        QCoreApplication::processEvents();
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    // Each row, below the fold too: its text ends inside the panel and no
+    // scrolling sideways is needed; a row that cannot fit (allowed only
+    // where `cutAllowed`) tells its whole text in its tool tip.
+    const auto expectWhole = [&](const char *step, bool cutAllowed = false) {
         SCOPED_TRACE(step);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
         int rows = 0;
+        int cut = 0;
         std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
             for (int r = 0; r < shown.rowCount(parent); ++r) {
                 const QModelIndex index = shown.index(r, 0, parent);
                 ++rows;
                 tree->scrollTo(index);
-                EXPECT_GE(tree->visualRect(index).width(), tree->sizeHintForIndex(index).width())
-                    << "\"" << index.data().toString().toStdString() << "\" is cut in a tree "
-                    << tree->viewport()->width() << " pixels wide";
+                tree->horizontalScrollBar()->setValue(0);
+                const QString text = index.data().toString();
+                if (textEnd(index) <= tree->viewport()->width()) {
+                    EXPECT_EQ(restOn(index), QString()) << "\"" << text.toStdString() << "\" shown whole has a tip";
+                } else if (cutAllowed) {
+                    ++cut;
+                    EXPECT_EQ(restOn(index), text) << "\"" << text.toStdString() << "\" is cut without its tip";
+                } else {
+                    ADD_FAILURE() << "\"" << text.toStdString() << "\" ends at " << textEnd(index) << " in a tree "
+                                  << tree->viewport()->width() << " pixels wide";
+                }
                 walk(index);
             }
         };
         walk(QModelIndex());
         EXPECT_EQ(rows, 7);
+        if (!cutAllowed || cut == 0)
+            EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0) << "the tree scrolls sideways";
+        QToolTip::hideText();
+        return cut;
     };
     expectWhole("expanded");
     // Placed on the panorama, the outputs' rows gain their marks; on another
@@ -446,8 +478,9 @@ TEST_F(ProjectContentsTest, EveryRowHoldsItsWholeNameInTheNarrowestPanel)
     place(otherPanoramaId, {0, 0}, {640, 360}, 1);
     setCurrentPanorama(otherPanoramaId);
     expectWhole("another panorama current");
+    OrvelloTest::keepScreenshot(*window, QStringLiteral("project_contents_narrowest"), window->size());
     // The rows' names change with the language, and the column with them:
-    // longer words, then the shorter ones again.
+    // longer words than the panel holds, then the shorter ones again.
     struct Longer : QTranslator
     {
         QString translate(const char *context, const char *source, const char *, int) const override
@@ -466,35 +499,17 @@ TEST_F(ProjectContentsTest, EveryRowHoldsItsWholeNameInTheNarrowestPanel)
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(&contents, &change);
     ASSERT_TRUE(mainOutputRow().data().toString().endsWith(QStringLiteral("façade nord")));
-    expectWhole("longer words");
+    // The tree scrolls sideways to the ends of the long names.
+    EXPECT_GE(expectWhole("longer words", true), 2);
+    const QModelIndex side = contents.filterModel()->mapFromSource(sideOutputRow());
+    tree->scrollTo(side);
+    tree->horizontalScrollBar()->setValue(tree->horizontalScrollBar()->maximum());
+    EXPECT_LE(textEnd(side), tree->viewport()->width()) << "the end of a long name is out of reach";
+    OrvelloTest::keepScreenshot(*window, QStringLiteral("project_contents_narrowest_long_words"), window->size());
     QCoreApplication::removeTranslator(&longer);
     QCoreApplication::sendEvent(&contents, &change);
-    expectWhole("the first words again");
-
-    // A name the narrow panel shows only in part is told whole by its tool
-    // tip where the pointer rests on it; a row shown whole has none.
     tree->horizontalScrollBar()->setValue(0);
-    const auto restOn = [&](const QModelIndex &row) {
-        QToolTip::hideText();
-        EXPECT_TRUE(OrvelloTest::waitUntil([] { return !QToolTip::isVisible(); }));
-        const QModelIndex index = contents.filterModel()->mapFromSource(row);
-        tree->scrollTo(index);
-        tree->horizontalScrollBar()->setValue(0);
-        const QPoint at(tree->visualRect(index).left() + 8, tree->visualRect(index).center().y());
-        QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
-        QCoreApplication::sendEvent(tree->viewport(), &help);
-        QCoreApplication::processEvents();
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
-    };
-    const QString side = sideOutputRow().data().toString();
-    ASSERT_GT(tree->sizeHintForIndex(contents.filterModel()->mapFromSource(sideOutputRow())).width() +
-                  tree->visualRect(contents.filterModel()->mapFromSource(sideOutputRow())).left(),
-              tree->viewport()->width())
-        << "the panel shows all of it";
-    EXPECT_EQ(restOn(sideOutputRow()), side);
-    EXPECT_EQ(restOn(matrixRow()), QString());
-    QToolTip::hideText();
-    OrvelloTest::keepScreenshot(*window, QStringLiteral("project_contents_narrowest"), window->size());
+    expectWhole("the first words again");
 }
 
 } // namespace

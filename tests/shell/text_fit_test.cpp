@@ -4,9 +4,14 @@
 // the screen's size, with a screenshot kept to be looked at.
 #include "shell_application.h"
 
+#include "controllers_views/projects_view_widget.h"
 #include "edit_commands/media_clip_commands.h"
+#include "edit_commands/project_commands.h"
+#include "forvane/output/controller.h"
 #include "kiv/operations/folder_operations.h"
+#include "kiv/project_revision.h"
 #include "media_library_views/media_clip_model.h"
+#include "media_sync/media/media_metadata_provider.h"
 #include "media_library_views/media_library_widget.h"
 #include "media_library_views/preset_list_view.h"
 #include "panorama_views/panorama_item_properties_widget.h"
@@ -24,12 +29,15 @@
 #include "shell/gui/orvello_view_tab_bar.h"
 #include "shell/gui/view_kinds.h"
 #include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/undo_controller.h"
 #include "talvik_widgets/breadcrumb/breadcrumb_widget.h"
 #include "talvik_widgets/input/segmented_control.h"
 
 #include "application_framework/gui/views/splitter_geometry_manager.h"
 #include "orvello_test/media_clips.h"
 #include "orvello_test/paint_recorder.h"
+#include "orvello_test/project_file_builder.h"
+#include "orvello_test/scoped_database.h"
 #include "orvello_test/screenshot.h"
 #include "orvello_test/segment_clicks.h"
 #include "orvello_test/temp_dir.h"
@@ -40,13 +48,16 @@
 #include <QDir>
 #include <QGlyphRun>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QScreen>
 #include <QTextLayout>
 #include <QSplitter>
@@ -171,6 +182,7 @@ protected:
     }
 
     KivWindow *m_window = nullptr;
+    OrvelloTest::TempDir m_temp;
 };
 
 } // namespace
@@ -805,4 +817,69 @@ TEST_F(TextFit, ThePanoramaPageInGridViewWithA4KPreviewAndAFolderOfStillsFitsA10
     EXPECT_GT(side->widget(1)->height(), libraryBefore) << "the handle moves";
     panorama->previewControls()->clearClip();
     OrvelloTest::clickSegment(viewMode, 0);
+}
+
+// The Controllers page of the main window on a 1024 and on a 1366 pixel
+// screen, in English and French, with a project of several controllers: the
+// table's twelve columns all lie inside the page, with no scrolling
+// sideways, and each title shows whole.
+TEST_F(TextFit, TheControllersTableShowsEveryColumnOnA1024And1366PixelScreen)
+{
+    const QString projectFile = m_temp.filePath(QStringLiteral("Main show of the summer season.fv2"));
+    OrvelloTest::ProjectFileSpec spec;
+    spec.header.revision = 1;
+    spec.fill = [](uint32_t databaseId) {
+        for (quint32 id = 1; id <= 4; ++id) {
+            Forvane::Controller controller;
+            controller.setKind(1);
+            controller.setSerialNumber(0, QStringLiteral("03%1").arg(id, 2, 10, QLatin1Char('0')));
+            OrvelloTest::commitRecord(Forvane::Controller::arrayId, controller, id + 2, databaseId);
+        }
+    };
+    ASSERT_TRUE(OrvelloTest::writeProjectFile(projectFile, spec));
+    auto *command = new ImportForvaneProjectsCommand(*app().metaDataProvider(), QStringList{projectFile});
+    ASSERT_TRUE(command->precheck());
+    UndoController::instance()->push(command);
+    ASSERT_EQ(Archive::getArrayObjectCount(Kiv::Project::arrayId), 1u);
+    const QScreen *screen = m_window->screen();
+    ASSERT_NE(screen, nullptr);
+    const bool xcb = QGuiApplication::platformName() == QLatin1String("xcb");
+    auto *page = m_window->findChild<ProjectsViewWidget *>();
+    ASSERT_NE(page, nullptr);
+    QTableView *table = page->tableView();
+    QHeaderView *header = table->horizontalHeader();
+    for (const QSize area : {QSize(1024, 768), QSize(1366, 768)}) {
+        // On an X server, the screens it is as wide as.
+        if (xcb && area.width() > screen->geometry().width())
+            continue;
+        ASSERT_NO_FATAL_FAILURE(showPage(*m_window, controllersViewKind, area));
+        for (const char *language : {"en", "fr-FR"}) {
+            SCOPED_TRACE(language);
+            setLanguage(language);
+            ASSERT_TRUE(OrvelloTest::waitUntil([&] { return table->isVisible(); }));
+            ASSERT_EQ(table->model()->rowCount(), 4);
+            EXPECT_TRUE(OrvelloTest::waitUntil(
+                [&] {
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    QCoreApplication::processEvents();
+                    return header->length() <= table->viewport()->width();
+                },
+                5000))
+                << "the columns take " << header->length() << " pixels of a table " << table->viewport()->width()
+                << " wide on a " << area.width() << " pixel screen";
+            EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+            for (int column = 0; column < header->count(); ++column) {
+                SCOPED_TRACE(table->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+                EXPECT_FALSE(header->isSectionHidden(column));
+                EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << "the title is cut";
+                EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column),
+                          table->viewport()->width());
+            }
+            OrvelloTest::keepScreenshot(
+                *m_window,
+                QStringLiteral("text_fit_controllers_%1_%2").arg(area.width()).arg(QString::fromLatin1(language)),
+                m_window->size());
+        }
+        setLanguage("en");
+    }
 }
