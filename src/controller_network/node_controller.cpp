@@ -566,8 +566,14 @@ void NodeController::nodeFoundStep(const NodeKey &key, const NodeDiscoveryInfo &
         return;
     }
     NodeInfo &info = entry->info;
-    if (info.has(NodeInfo::Direct))
+    if (info.has(NodeInfo::Direct)) {
+        // The typed address's own place answers while its session is gone
+        // (the controller restarted): it is tried now, not when the backoff
+        // of the attempts that failed while it was down runs out.
+        if (!entry->hasSocket() && hasAddress(info) && placeOf(info) == placeOf(record))
+            retryDirectNow(*entry);
         return;
+    }
 
     const qint64 current = now();
     ClaimDecision::Heard heard;
@@ -1122,6 +1128,22 @@ void NodeController::connectDirect(const DirectKey &address, DirectEntry &direct
     if (waiting)
         direct.waitingSince = now();
     m_waitingChanged = true;
+}
+
+void NodeController::retryDirectNow(NodeEntry &entry)
+{
+    for (auto &[address, direct] : m_directAddresses) {
+        if (direct.entry.data() != &entry || direct.waiting)
+            continue;
+        logLine(kTraceLevel, "%s answers again: its typed address is tried at once",
+                qPrintable(address.first + QLatin1Char(':') + QString::number(address.second)));
+        direct.attempts = 1;
+        direct.lastAttempt = now();
+        direct.found = false;
+        connectDirect(address, direct);
+        announceWaitingChange();
+        return;
+    }
 }
 
 void NodeController::announceWaitingChange()
