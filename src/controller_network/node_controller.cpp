@@ -418,6 +418,7 @@ NodeEntry *NodeController::makeEntry(bool handshake)
             if (action != ClaimDecision::Action::Ignore)
                 noteSessionPlace(*key, placeOf(entry->info));
         }
+        entry->info.flags &= ~NodeInfo::SessionEnded;
         emit sessionsChanged();
         if (const auto key = keyOf(entry)) {
             learnLoginRequirement(*key, *entry);
@@ -434,9 +435,15 @@ NodeEntry *NodeController::makeEntry(bool handshake)
                 m_homeTimer.start();
         }
         m_claimedKeys.erase(entry);
+        // Not online from here until it answers again; nodeDisconnected
+        // tells it in this turn, so that what counts sessions and what
+        // counts controllers online agree.
+        entry->info.flags |= NodeInfo::SessionEnded;
         emit sessionsChanged();
-        if (const auto key = keyOf(entry))
+        if (const auto key = keyOf(entry)) {
             emit nodeDisconnected(*key);
+            noteConfigChanged(*key);
+        }
     });
     connect(entry, &NodeEntry::sessionInfoChanged, this,
             [this, entry](quint32 oldKey, quint32 newKey, quint32 oldGroups, quint32 newGroups) {
@@ -563,8 +570,14 @@ void NodeController::nodeFoundStep(const NodeKey &key, const NodeDiscoveryInfo &
         return;
     }
     NodeInfo &info = entry->info;
-    if (info.has(NodeInfo::Direct))
+    if (info.has(NodeInfo::Direct)) {
+        // The typed address's own place answers while its session is gone
+        // (the controller restarted): it is tried now, not when the backoff
+        // of the attempts that failed while it was down runs out.
+        if (!entry->hasSocket() && hasAddress(info) && placeOf(info) == placeOf(record))
+            retryDirectNow(*entry);
         return;
+    }
 
     const qint64 current = now();
     ClaimDecision::Heard heard;
@@ -574,8 +587,14 @@ void NodeController::nodeFoundStep(const NodeKey &key, const NodeDiscoveryInfo &
         hasAddress(info) && record.interfaceIndex != info.interfaceIndex && !info.has(NodeInfo::Unreachable);
     heard.sessionPossible = !heard.otherInterface && canHoldSession(key, *entry, record);
     if (const auto home = m_homes.find(entry);
-        !heard.otherInterface && home != m_homes.end() && home->second.place == heard.place)
+        !heard.otherInterface && home != m_homes.end() && home->second.place == heard.place) {
         home->second.lastHeard = current;
+        // Its place answers again.
+        if (info.has(NodeInfo::SessionEnded)) {
+            info.flags &= ~NodeInfo::SessionEnded;
+            noteConfigChanged(key);
+        }
+    }
     const bool sessionHeld = entry->hasSocket() && !m_moves.count(entry);
     const ClaimDecision::Action action = ClaimDecision::decideClaim(claimStateOf(key, *entry, current), heard);
     if (!actOnClaim(key, *entry, record, action))
@@ -650,6 +669,10 @@ void NodeController::nodeFoundStep(const NodeKey &key, const NodeDiscoveryInfo &
     info.webPort = quint16(record.httpPort);
     info.secureWebPort = quint16(record.httpsPort);
     info.lastHeard = now();
+    if (info.has(NodeInfo::SessionEnded)) {
+        info.flags &= ~NodeInfo::SessionEnded;
+        changed = true;
+    }
     if (isControllerType(deviceTypeOf(key)) && hasAddress(info) &&
         !info.has(NodeInfo::Unreachable | NodeInfo::VersionMismatch) && !moved) {
         if (entry->isConnected()) {
@@ -1109,6 +1132,22 @@ void NodeController::connectDirect(const DirectKey &address, DirectEntry &direct
     if (waiting)
         direct.waitingSince = now();
     m_waitingChanged = true;
+}
+
+void NodeController::retryDirectNow(NodeEntry &entry)
+{
+    for (auto &[address, direct] : m_directAddresses) {
+        if (direct.entry.data() != &entry || direct.waiting)
+            continue;
+        logLine(kTraceLevel, "%s answers again: its typed address is tried at once",
+                qPrintable(address.first + QLatin1Char(':') + QString::number(address.second)));
+        direct.attempts = 1;
+        direct.lastAttempt = now();
+        direct.found = false;
+        connectDirect(address, direct);
+        announceWaitingChange();
+        return;
+    }
 }
 
 void NodeController::announceWaitingChange()

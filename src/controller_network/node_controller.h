@@ -501,6 +501,9 @@ private:
     NodeEntry *makeEntry(bool handshake);
     NodeEntry *makeDirectEntry(const DirectKey &address);
     // A connection attempt of the address's entry, or its wait for a socket.
+    // A typed address whose session is gone, tried at once with its
+    // backoff begun anew.
+    void retryDirectNow(NodeEntry &entry);
     void connectDirect(const DirectKey &address, DirectEntry &direct);
     void announceWaitingChange();
     // The connected session of the table that was made for the address;

@@ -102,7 +102,11 @@ const QUuid &ControllerModel::controllerCountNotificationId()
 
 quint8 ControllerModel::nodeState(const NodeInfo &info)
 {
-    const bool reached = !info.sourceAddress.ip().isNull();
+    // A controller whose session ended and that has not answered since is
+    // not online, though the node table keeps it through the silence
+    // window: the presses of the override page count its session gone at
+    // once, and so does this.
+    const bool reached = !info.sourceAddress.ip().isNull() && !info.has(NodeInfo::SessionEnded);
     const bool differentNetwork = info.has(NodeInfo::Unreachable);
     const bool wrongFirmware = info.has(NodeInfo::VersionMismatch);
     if (reached && !differentNetwork && !wrongFirmware)
@@ -180,8 +184,14 @@ void ControllerModel::activateProject(ProgressHandler &)
             connect(m_nodeController, &NodeController::nodeLost, this, &ControllerModel::nodeLostOrFound),
             // The controller forgets its playlist reports with its session;
             // a new session is asked again.
+            // It is offline from the end of its session until it answers
+            // again, in the same turn as the override page's presses learn
+            // that their session is gone.
             connect(m_nodeController, &NodeController::nodeDisconnected, this,
-                    [this](const NodeKey &key) { m_feedbackOn.erase(key); }),
+                    [this](const NodeKey &key) {
+                        m_feedbackOn.erase(key);
+                        nodeLostOrFound(key);
+                    }),
             connect(m_nodeController, &NodeController::nodeConnected, this,
                     [this](const NodeKey &key) {
                         applyNodeEvent(key, CorrectProjectColumn, LocationDataColumn,

@@ -20,12 +20,14 @@
 #include "orvello_test/sim_frames.h"
 #include "orvello_test/wait_until.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
 
+#include <iostream>
 #include <limits>
 #include <thread>
 
@@ -1623,6 +1625,81 @@ INSTANTIATE_TEST_SUITE_P(Restarts, Reboots,
                              return "Down" + std::to_string(c.downMs / 1000) + "s" +
                                     (c.asksLogin ? "WithLogin" : "WithoutLogin") +
                                     (c.forgerListens ? "BesideAListeningClaimer" : "BesideADeadAddress");
+                         });
+
+// A controller that the network finds and whose address the user also
+// typed restarts: its session drops, it is silent for a while by the
+// controller's clock, and it answers again at the same address, at its
+// port or at another one. It is back in session (what the Controllers
+// page shows as Online) within a few ticks of its return at its place, or
+// of the end of the silence window at another port, not when its entry is
+// given up and the typed address's backoff has run out.
+struct ComebackCase
+{
+    qint64 downMs;
+    bool samePort;
+    // The typed address's session holds the entry, not the found one.
+    bool typedFirst;
+};
+
+class Comebacks : public DiscoveredControllers, public ::testing::WithParamInterface<ComebackCase>
+{};
+
+TEST_P(Comebacks, ARestartedControllerIsBackInSessionSoonAfterItAnswers)
+{
+    const ComebackCase c = GetParam();
+    const QHostAddress address(QString::fromLatin1(NetnsPair::kAddressB));
+    startSim(QStringLiteral("2.16.4"), 24, genuineOptions(false));
+    const quint16 port = sim->port();
+    const NodeKey key = keyOf(QStringLiteral("0001"));
+    const QString typed = QStringLiteral("%1:%2").arg(address.toString()).arg(port);
+    if (c.typedFirst) {
+        controller->setDirectAddresses({typed});
+        ASSERT_TRUE(waitUntil([&] { return controller->isReady(key); }, 5000));
+        ASSERT_TRUE(controller->getNodeInfo(key).has(NodeInfo::Direct));
+        controller->start();
+    } else {
+        controller->start();
+        ASSERT_TRUE(waitFound(key));
+        ASSERT_TRUE(waitUntil([&] { return controller->isReady(key); }, 5000));
+        controller->setDirectAddresses({typed});
+        ASSERT_TRUE(waitUntil([&] { return sim->acceptedCount() >= 2; }, 5000)) << "the typed address got no session";
+    }
+
+    stopResponder();
+    sim.reset();
+    ASSERT_TRUE(waitUntil([&] { return !controller->getNodeInfo(key).has(NodeInfo::Connected); }, 5000));
+    // Silent for the time it is down: the ticks of that time see it so,
+    // and any attempt made then fails.
+    const qint64 tickMs = NodeController::kTickMs;
+    for (qint64 down = 0; down < c.downMs; down += tickMs) {
+        clock.offset += std::min(tickMs, c.downMs - down);
+        controller->tick();
+    }
+
+    startSim(QStringLiteral("2.16.4"), 24, genuineOptions(false), QStringLiteral("KMQ"), {}, c.samePort ? port : 0);
+    ASSERT_EQ(sim->port() == port, c.samePort);
+    // Another port is another place: its answer is a claim until the old
+    // place has been silent for the silence window.
+    if (!c.samePort)
+        clock.offset += NodeController::kSilenceMs;
+    QElapsedTimer back;
+    back.start();
+    // Its next answer comes at the next tick's request.
+    EXPECT_TRUE(waitUntil([&] { return controller->isReady(key); }, 2 * NodeController::kTickMs))
+        << "not in session within two ticks of its return";
+    std::cout << "back in session " << back.elapsed() << " ms after its return\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Restarts, Comebacks,
+                         ::testing::Values(ComebackCase{2000, true, false}, ComebackCase{12000, true, false},
+                                           ComebackCase{12000, false, false}, ComebackCase{2000, true, true},
+                                           ComebackCase{12000, true, true}, ComebackCase{2000, false, true},
+                                           ComebackCase{12000, false, true}),
+                         [](const ::testing::TestParamInfo<ComebackCase> &info) {
+                             return "Down" + std::to_string(info.param.downMs / 1000) + "s" +
+                                    (info.param.samePort ? "AtItsPort" : "AtAnotherPort") +
+                                    (info.param.typedFirst ? "HeldByItsTypedAddress" : "HeldAsFound");
                          });
 
 // Away for longer than the silence window, a controller that asks a login

@@ -1,6 +1,8 @@
 #include "playlist_views/override_page_widget.h"
 
+#include "application_framework/gui/notifications/notification_controller.h"
 #include "controller_network/node_controller.h"
+#include "controllers_views/controller_model.h"
 #include "controllers_views/playlist_archive_model.h"
 #include "controllers_views/playlist_sort_model.h"
 #include "forvane/output/controller.h"
@@ -1147,6 +1149,88 @@ TEST_F(OverridePage, AControllerGoingOfflineWhileTheButtonRunsShowsAtOnce)
     QDir().mkpath(OrvelloTest::screenshotDirectory());
     EXPECT_TRUE(page->grabFramebuffer().save(
         QDir(OrvelloTest::screenshotDirectory()).filePath(QStringLiteral("override_controller_went_offline.png"))));
+}
+
+// The footer and the buttons tell one truth: a controller whose session
+// ends is offline in the footer in the same turn as its button counts the
+// press on the other one only, not when the node table gives it up after
+// its silence window. Back, it is counted online again.
+TEST_F(OverridePage, TheFooterCountsAControllerOfflineInTheTurnItsSessionEnds)
+{
+    const std::vector<quint32> ids = addPlaylists(1);
+    const QString kept = QStringLiteral("0181");
+    const QString leaving = QStringLiteral("0182");
+    std::vector<std::unique_ptr<OrvelloTest::SimController>> sims;
+    QSet<QString> addresses;
+    for (const QString &serial : {kept, leaving}) {
+        OrvelloTest::SimOptions options;
+        options.serial = serial;
+        auto sim = std::make_unique<OrvelloTest::SimController>(options);
+        const QString address = QStringLiteral("127.0.0.%1").arg(serial.toInt());
+        ASSERT_TRUE(sim->listen(QHostAddress(address)));
+        addresses.insert(QStringLiteral("%1:%2").arg(address).arg(sim->port()));
+        sims.push_back(std::move(sim));
+    }
+    qint64 offset = 0;
+    NodeController network;
+    network.setClock([&] { return millisecondsSinceBoot() + offset; });
+    network.setDirectAddresses(addresses);
+    const Forvane::NodeKey keptKey(Forvane::HardwareType(1), kept);
+    const Forvane::NodeKey leavingKey(Forvane::HardwareType(1), leaving);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return network.isReady(keptKey) && network.isReady(leavingKey); }));
+    addProject({kept, leaving});
+    makePage(&network);
+    page->setMasterStatusNotification(ControllerModel::controllerCountNotificationId());
+    // The Controllers page's model counts the controllers online, as in the
+    // application.
+    ControllerModel controllers(&network);
+    ProgressHandler progress;
+    controllers.activateProject(progress);
+    const auto deactivate = qScopeGuard([&] { controllers.deactivateProject(); });
+    // The project types no addresses: the model handed none over.
+    network.setDirectAddresses(addresses);
+    page->resize(1000, 800);
+    page->show();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return root()->width() == 1000 && root()->height() == 800; }));
+    const auto footer = [&] { return page->item()->masterStatusText(); };
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return footer() == QStringLiteral("All controllers are online"); }));
+
+    QTest::mouseClick(page.get(), Qt::LeftButton, {}, QPoint(125, 100));
+    ASSERT_TRUE(OrvelloTest::waitUntil(
+        [&] { return page->item()->commandState(ids[0]) == PlaylistOverrideItem::CommandSent; }));
+    ASSERT_EQ(page->item()->commandReach(ids[0]), QString()) << "both took it";
+
+    // What the footer says at the end of the turn in which the button
+    // first counts one of two.
+    std::optional<QString> footerInThatTurn;
+    const QMetaObject::Connection watch =
+        QObject::connect(page->item(), &PlaylistOverrideItem::commandStatesChanged, page.get(), [&] {
+            if (footerInThatTurn || page->item()->commandReach(ids[0]) != QStringLiteral("1 of 2"))
+                return;
+            footerInThatTurn = QString();
+            QMetaObject::invokeMethod(
+                page.get(), [&] { footerInThatTurn = footer(); }, Qt::QueuedConnection);
+        });
+    sims[1]->options().refuseSessions = true;
+    sims[1]->dropConnections();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return footerInThatTurn && !footerInThatTurn->isEmpty(); }));
+    QObject::disconnect(watch);
+    EXPECT_EQ(footerInThatTurn->toStdString(), "1 of 2 controllers are online");
+    EXPECT_TRUE(network.getNodeInfo(leavingKey).sourceAddress.ip() != QHostAddress())
+        << "the node table still holds it: the footer did not wait for its silence window";
+    const int row = controllers.entryAt(0).key == leavingKey ? 0 : 1;
+    EXPECT_EQ(controllers.index(row, ControllerModel::OnlineColumn).data().toString().toStdString(), "Offline");
+    QDir().mkpath(OrvelloTest::screenshotDirectory());
+    EXPECT_TRUE(page->grabFramebuffer().save(
+        QDir(OrvelloTest::screenshotDirectory()).filePath(QStringLiteral("override_footer_session_ended.png"))));
+
+    // Back at the next attempt on its address: online again, in the footer
+    // too.
+    sims[1]->options().refuseSessions = false;
+    offset += NodeController::kDirectRetryMs * 6;
+    network.tick();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return network.isReady(leavingKey); }));
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return footer() == QStringLiteral("All controllers are online"); }));
 }
 
 // The count stands whole in its mark, inside the button, in every language's

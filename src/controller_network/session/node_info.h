@@ -31,6 +31,9 @@ struct NodeInfo
         // Two devices answer for it and nothing proves which one is the
         // controller (NodeController::contestedClaimants): neither is used.
         Contested = 0x800,
+        // Its session ended and it has not answered since: it is not online,
+        // though its entry waits out the silence window before it is lost.
+        SessionEnded = 0x1000,
     };
 
     quint32 flags = 0;
