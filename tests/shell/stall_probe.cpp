@@ -5,7 +5,8 @@
 // test it fell in, its length, the GUI thread's processor time in it, and
 // with ORVELLO_STALL_PROBE_STACKS=1 also the GUI thread's stack, taken by
 // gdb while the stretch lasts. A nested event loop passes through the
-// dispatcher and is no stall. Without the variable nothing is installed.
+// dispatcher (and runs the probe's 1 ms timer) and is no stall. Without the
+// variable nothing is installed.
 //
 // While gdb takes the stack the process stands still: the length written
 // for that stretch holds the gdb time too; without stacks it is the
@@ -13,6 +14,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,8 @@ public:
     void OnTestProgramEnd(const testing::UnitTest &) override
     {
         m_stopping = true;
+        delete m_ticker;
+        m_ticker = nullptr;
         if (m_watch.joinable())
             m_watch.join();
     }
@@ -84,6 +88,13 @@ private:
         };
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, turn);
         QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, turn);
+        // The GLib dispatcher does not say every turn it makes: a 1 ms
+        // timer marks those too, in any loop the thread runs.
+        m_ticker = new QTimer(QCoreApplication::instance());
+        m_ticker->setTimerType(Qt::PreciseTimer);
+        m_ticker->setInterval(1);
+        QObject::connect(m_ticker, &QTimer::timeout, turn);
+        m_ticker->start();
         m_lastTurn = steadyMs();
         m_watch = std::thread([this] { watch(); });
     }
@@ -102,7 +113,7 @@ private:
                 cpuFrom = m_lastTurnCpu;
                 stacked = false;
             }
-            if (m_stacks && stallFrom == last && !stacked) {
+            if (m_stacks && stallFrom == last && !stacked && !m_stopping) {
                 stacked = true;
                 std::fprintf(stderr, "stall probe: over %lld ms in %s; the GUI thread's stack:\n", now - last,
                              test().c_str());
@@ -132,6 +143,7 @@ private:
     std::atomic<bool> m_stopping{false};
     long m_guiTid = 0;
     clockid_t m_guiClock = CLOCK_THREAD_CPUTIME_ID;
+    QTimer *m_ticker = nullptr;
     std::thread m_watch;
     std::mutex m_mutex;
     std::string m_test;
