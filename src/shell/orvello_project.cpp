@@ -458,7 +458,8 @@ bool OrvelloProject::saveDatabase(MessageHandler &handler)
                 resources->setFolder(workingFolder());
             transaction.commit();
         }
-        Archive::saveDatabase(databaseId, Archive::kSaveWithNewSaveUuid);
+        // Its flushes wait for the disk beside this thread, which turns.
+        Archive::saveDatabase(databaseId, Archive::kSaveWithNewSaveUuid, [this] { whileUnpacking(); });
         return true;
     } catch (const Archive::archive_exception &error) {
         logLine(LogLevel::Error, "Saving the location database: %s", error.what());

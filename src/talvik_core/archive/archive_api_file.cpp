@@ -10,9 +10,9 @@ void loadDatabase(LoadRequest &request, uint32_t databaseId)
     getDatabase(databaseId)->load(request);
 }
 
-void saveDatabase(uint32_t databaseId, uint32_t flags)
+void saveDatabase(uint32_t databaseId, uint32_t flags, const std::function<void()> &turn)
 {
-    getDatabase(databaseId)->save((flags & kSaveEvenIfUnmodified) != 0, (flags & kSaveWithNewSaveUuid) != 0);
+    getDatabase(databaseId)->save((flags & kSaveEvenIfUnmodified) != 0, (flags & kSaveWithNewSaveUuid) != 0, turn);
 }
 
 void saveDatabaseAs(const QString &path, uint16_t formatVersion, int binaryMode, int singleFileMode,

@@ -16,6 +16,7 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace Archive {
@@ -28,8 +29,9 @@ inline constexpr uint32_t kSaveWithNewSaveUuid = 0x2;
 // read, version_exception for files of a newer format version.
 void loadDatabase(LoadRequest &request, uint32_t databaseId = 0);
 // Writes the database in place when it is modified (or with
-// kSaveEvenIfUnmodified); code 7 when writing fails.
-void saveDatabase(uint32_t databaseId = 0, uint32_t flags = 0);
+// kSaveEvenIfUnmodified); code 7 when writing fails. Its flushes run beside
+// the calling thread, which calls turn (when given) every 20 ms meanwhile.
+void saveDatabase(uint32_t databaseId = 0, uint32_t flags = 0, const std::function<void()> &turn = {});
 // Makes a complete copy the database's new home; code 7.
 void saveDatabaseAs(const QString &path, uint16_t formatVersion, int binaryMode, int singleFileMode,
                     const std::optional<QUuid> &uuid = std::nullopt, uint32_t databaseId = 0);

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -209,7 +210,9 @@ public:
     void load(LoadRequest &request);
     // Writes the database to its own path when it is modified or writeAll is
     // set. Code 4; code 7 when writing fails, and the database stays modified.
-    void save(bool writeAll, bool newSaveUuid);
+    // The flushes and the switch run on a thread of their own while this one
+    // calls turn (when given) every 20 ms; autosaves wait for the end.
+    void save(bool writeAll, bool newSaveUuid, const std::function<void()> &turn = {});
     // Seconds since 1970 of the last change of the single file, or of the
     // folder's header file; 0 when there is none.
     uint32_t fileTime() const;

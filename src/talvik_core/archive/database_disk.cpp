@@ -9,6 +9,7 @@
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
 #include "talvik_core/core/progress_tracker.h"
+#include "talvik_core/core/run_beside.h"
 #include "talvik_core/io/staged_write.h"
 
 #include "os/path_status.h"
@@ -22,12 +23,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 #include <sys/stat.h>
 
 #include <atomic>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace Archive {
 
@@ -505,7 +508,7 @@ void Database::loadExisting(LoadRequest &request)
     }
 }
 
-void Database::save(bool writeAll, bool newSaveUuid)
+void Database::save(bool writeAll, bool newSaveUuid, const std::function<void()> &turn)
 {
     if (!isSetUp())
         throw archive_exception(Error::DatabaseNotInitialised, noObjectId, noObjectId, m_id);
@@ -515,7 +518,17 @@ void Database::save(bool writeAll, bool newSaveUuid)
     try {
         rest = beginSave(writeAll, newSaveUuid, written);
         if (rest) {
-            DatabaseDisk::writeOrRaiseSaveError([&] { rest->complete(); }, m_id, noObjectId);
+            // The rest (the flushes, the manifest, the switch, in that order)
+            // waits for the disk beside this thread; what turn lets through
+            // meanwhile may commit, but no autosave starts in the folder
+            // until this save has switched it.
+            const bool held = std::exchange(m_autoSavesHeld, true);
+            const auto releaseHold = qScopeGuard([&] {
+                m_autoSavesHeld = held;
+                if (!held && std::exchange(m_autoSaveAgain, false) && m_modified)
+                    startAutoSaveTimer();
+            });
+            DatabaseDisk::writeOrRaiseSaveError([&] { runBeside([&] { rest->complete(); }, turn); }, m_id, noObjectId);
             if (m_hooks.saveNotification)
                 m_hooks.saveNotification(m_id, false);
         }

@@ -3,6 +3,7 @@
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
 #include "talvik_core/core/progress_tracker.h"
+#include "talvik_core/core/run_beside.h"
 #include "talvik_core/io/file_archive.h"
 #include "talvik_core/io/folder_manifest.h"
 #include "talvik_core/io/staged_write.h"
@@ -403,46 +404,6 @@ QByteArray fileIdentity(const QString &path)
 QByteArray openFileIdentity(int fd)
 {
     return identityOf(PathStatus::ofDescriptor(fd));
-}
-
-// Runs work on a thread of its own while this thread calls turn every
-// 20 ms until it ends; joined however this ends, and what it throws is
-// thrown here. A system without a thread to spare gets the work on this one.
-void runBeside(const std::function<void()> &work, const std::function<void()> &turn)
-{
-    std::mutex mutex;
-    std::condition_variable finishedChanged;
-    bool finished = false;
-    std::exception_ptr thrown;
-    const auto run = [&] {
-        std::exception_ptr caught;
-        try {
-            work();
-        } catch (...) {
-            caught = std::current_exception();
-        }
-        const std::lock_guard lock(mutex);
-        thrown = caught;
-        finished = true;
-        finishedChanged.notify_all();
-    };
-    {
-        std::jthread worker;
-        try {
-            worker = std::jthread(run);
-        } catch (const std::system_error &failure) {
-            logLine(LogLevel::Warning, "Working on the calling thread: %s", failure.what());
-            run();
-        }
-        std::unique_lock lock(mutex);
-        while (!finishedChanged.wait_for(lock, std::chrono::milliseconds(20), [&] { return finished; })) {
-            lock.unlock();
-            turn();
-            lock.lock();
-        }
-    }
-    if (thrown)
-        std::rethrow_exception(thrown);
 }
 
 // Which save of the contents the file at path holds by the record: the
@@ -1703,8 +1664,20 @@ bool WorkingFolder::saveTo(const QString &path, ProgressTracker *progress)
     // the next open of the path looks for, so that the work of a kill
     // after this save is found.
     const bool ownFile = m_holdsDocument && (m_projectPath.isEmpty() || path == m_projectPath);
+    // What the file holds, read before anything else may run: once this
+    // thread turns, an autosave may switch the folder to newer contents.
+    const QByteArray held = ownFile ? savedContents() : QByteArray();
+    // The rest waits for the disk (the record, the name, the file's flush
+    // and rename, in that order) beside this thread, which turns meanwhile.
+    bool committed = false;
+    runBeside([&] { committed = commitSaved(file, path, ownFile, held); }, [this] { whileUnpacking(); });
+    return committed;
+}
+
+bool WorkingFolder::commitSaved(StagedWrite::StagedFile &file, const QString &path, bool ownFile,
+                                const QByteArray &held)
+{
     std::optional<FolderRecord> record;
-    QByteArray held;
     bool linked = false;
     if (ownFile) {
         const RecordRead read = readRecord(m_workingFolder);
@@ -1712,7 +1685,6 @@ bool WorkingFolder::saveTo(const QString &path, ProgressTracker *progress)
             logLine(LogLevel::Warning, "Cannot read the record of the working folder %s: %s",
                     qUtf8Printable(m_workingFolder), qUtf8Printable(errnoText(read.systemError)));
         record = read.record;
-        held = savedContents();
         const QByteArray staged = file.device().flush() ? openFileIdentity(int(file.device().handle())) : QByteArray();
         if (record && !held.isEmpty() && !staged.isEmpty())
             writeRecord(m_workingFolder, {record->opened, record->packed, held, staged});

@@ -16,6 +16,10 @@ class QIODevice;
 class QLockFile;
 class ProgressTracker;
 
+namespace StagedWrite {
+class StagedFile;
+}
+
 // A document is one packed file, but all editing happens in an expanded copy:
 // the working folder. It lives in the document class's projects folder, is
 // named from the document's UUID and file path, and is guarded against other
@@ -146,8 +150,9 @@ public:
     virtual int readHeader(QIODevice *device, QString &error);
     // Called on the opening thread every few milliseconds while the file is
     // unpacked beside it (see expand), and by the opener at the other points
-    // of an open where it holds no lock; an application lets its windows
-    // paint here. The default does nothing.
+    // of an open where it holds no lock, and while a save waits beside it
+    // for the disk; an application lets its windows paint here. The default
+    // does nothing.
     virtual void whileUnpacking();
     // Upgrades a freshly expanded folder.
     virtual bool afterExpand(const QString &folder);
@@ -264,6 +269,10 @@ private:
     bool writeCopy(const QString &folder, const QString &copyPath);
     // save, below its guard against want of memory.
     bool saveTo(const QString &path, ProgressTracker *progress);
+    // The end of a save whose file is packed: the folder's record, its name
+    // and the file's commit, each waiting for the disk; on the thread that
+    // calls it. held: the identity of the contents packed.
+    bool commitSaved(StagedWrite::StagedFile &file, const QString &path, bool ownFile, const QByteArray &held);
     // open, below its resets, in the projects folder base.
     int openFrom(const QString &path, const QString &base, ProgressTracker *progress);
     // Opens the file at path and reads its header: an OpenResult.

@@ -13,6 +13,7 @@
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
 #include "talvik_core/core/prompt.h"
+#include "talvik_core/core/run_beside.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -242,7 +243,8 @@ Talvik::Result<> TalvikApp::saveProject()
     try {
         if (!writeProjectFiles(0, path, *m_project, handler))
             return reported(title, saveFailure(projectText(TextSaveFailed), path, handler.messages(), written));
-        Archive::saveDatabase(uint32_t(m_project->getDatabaseId()), 0);
+        // The flushes wait for the disk beside this thread, which turns.
+        Archive::saveDatabase(uint32_t(m_project->getDatabaseId()), 0, [this] { m_project->whileUnpacking(); });
 
         if (!firstSave) {
             const unsigned keep = backupsToKeep();
@@ -327,9 +329,14 @@ void TalvikApp::makeBackup()
     // A copy, not a rename: the file stays where it is until the save file
     // replaces it whole, so a failed save leaves it untouched.
     // QFile::copy refuses an existing target; removing a missing one is a no-op.
-    QFile::remove(backup);
-    if (!QFile::copy(path, backup))
-        logLine(LogLevel::Warning, "Could not back up %s as %s", qPrintable(path), qPrintable(backup));
+    // The copy waits for the disk beside this thread, which turns.
+    runBeside(
+        [&] {
+            QFile::remove(backup);
+            if (!QFile::copy(path, backup))
+                logLine(LogLevel::Warning, "Could not back up %s as %s", qPrintable(path), qPrintable(backup));
+        },
+        [this] { m_project->whileUnpacking(); });
 }
 
 Talvik::Result<> TalvikApp::saveProjectAs()
@@ -480,6 +487,6 @@ bool TalvikApp::writeProjectFilesAndSave(int mode, const QString &path, ArchiveP
 {
     const bool ok = writeProjectFiles(mode, path, project, handler);
     if (ok)
-        Archive::saveDatabase(uint32_t(project.getDatabaseId()), 0);
+        Archive::saveDatabase(uint32_t(project.getDatabaseId()), 0, [&project] { project.whileUnpacking(); });
     return ok;
 }

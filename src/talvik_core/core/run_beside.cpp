@@ -1,0 +1,48 @@
+#include "talvik_core/core/run_beside.h"
+
+#include "talvik_core/core/log.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+void runBeside(const std::function<void()> &work, const std::function<void()> &turn)
+{
+    std::mutex mutex;
+    std::condition_variable finishedChanged;
+    bool finished = false;
+    std::exception_ptr thrown;
+    const auto run = [&] {
+        std::exception_ptr caught;
+        try {
+            work();
+        } catch (...) {
+            caught = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        thrown = caught;
+        finished = true;
+        finishedChanged.notify_all();
+    };
+    {
+        std::jthread worker;
+        try {
+            worker = std::jthread(run);
+        } catch (const std::system_error &failure) {
+            logLine(LogLevel::Warning, "Working on the calling thread: %s", failure.what());
+            run();
+        }
+        std::unique_lock lock(mutex);
+        while (!finishedChanged.wait_for(lock, std::chrono::milliseconds(20), [&] { return finished; })) {
+            lock.unlock();
+            if (turn)
+                turn();
+            lock.lock();
+        }
+    }
+    if (thrown)
+        std::rethrow_exception(thrown);
+}
