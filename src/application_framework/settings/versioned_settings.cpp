@@ -53,51 +53,13 @@ public:
     bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::UpdateRequest; }
 };
 
-// A change of a settings file's keys, as the writer repeats it on its copy.
-struct SettingsChange
-{
-    enum class Kind {
-        Set,
-        // The key and everything under it.
-        RemoveKey,
-        // Everything under the key (everything for an empty key).
-        RemoveChildren,
-    };
-    Kind kind = Kind::Set;
-    QString key;
-    QVariant value;
-};
-
-// Keys as Qt's settings keep them: no empty sections.
-QString normalisedKey(const QString &key)
-{
-    return key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
-}
-
 using SettingsKeys = std::map<QString, QVariant>;
 
-void apply(SettingsKeys &keys, const SettingsChange &change)
-{
-    const QString key = normalisedKey(change.key);
-    if (change.kind == SettingsChange::Kind::Set) {
-        keys[key] = change.value;
-        return;
-    }
-    if (key.isEmpty()) {
-        keys.clear();
-        return;
-    }
-    if (change.kind == SettingsChange::Kind::RemoveKey)
-        keys.erase(key);
-    const QString prefix = key + QLatin1Char('/');
-    for (auto it = keys.lower_bound(prefix); it != keys.end() && it->first.startsWith(prefix);)
-        it = keys.erase(it);
-}
-
 // Writes the settings files that changed from a thread of its own, each at
-// most once a second. It keeps a copy of each file's keys, taken from the
-// store at the file's first change and brought up to date with every change
-// after it, and writes the copy whole into a file beside the settings file,
+// most once a second. It keeps a copy of each file's keys, taken whole from
+// the store at every change (so that it holds what any settings object of
+// this process put into the file too: Qt shares one view of a file between
+// them), and writes the copy whole into a file beside the settings file,
 // synced, which then takes the settings file's name. It never touches the
 // stores' own settings objects, whose file lock Qt holds through a write and
 // its sync: the stores' thread goes on reading and changing them meanwhile.
@@ -113,21 +75,15 @@ public:
     }
 
     // snapshot gives every key of the file as the store now holds it, the
-    // change included; it is asked for at the file's first change only.
-    void change(const QString &fileName, QSettings::Format format, const SettingsChange &change,
-                const std::function<SettingsKeys()> &snapshot)
+    // change included.
+    void change(const QString &fileName, QSettings::Format format, const std::function<SettingsKeys()> &snapshot)
     {
         const std::lock_guard lock(m_mutex);
         if (m_stopped)
             return;
         FileCopy &file = m_files[fileName];
-        if (!file.known) {
-            file.keys = snapshot();
-            file.format = format;
-            file.known = true;
-        } else {
-            apply(file.keys, change);
-        }
+        file.keys = snapshot();
+        file.format = format;
         file.due = true;
         ++m_due;
         if (!m_thread.joinable()) {
@@ -152,6 +108,14 @@ public:
         m_idle.wait(lock, [&] { return m_stopped || (m_due == 0 && !m_writing); });
     }
 
+    // A copy taken before the latest changes may be on its way to the file:
+    // it lands before the stores write theirs.
+    void waitWhileWriting()
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [&] { return m_stopped || !m_writing; });
+    }
+
     // What it had not written yet stays with the stores.
     void stop()
     {
@@ -174,7 +138,6 @@ private:
     {
         QSettings::Format format = QSettings::NativeFormat;
         SettingsKeys keys;
-        bool known = false;
         bool due = false;
     };
 
@@ -293,6 +256,7 @@ VersionedSettings &VersionedSettings::instance()
 
 void VersionedSettings::syncAll()
 {
+    SettingsWriter::instance().waitWhileWriting();
     const std::lock_guard lock(liveStoresMutex());
     for (VersionedSettings *store : liveStores()) {
         store->sync();
@@ -309,13 +273,13 @@ void VersionedSettings::waitForWriter()
 void VersionedSettings::put(const QString &key, const QVariant &value)
 {
     m_settings.setValue(key, value);
-    handToWriter(key, value, kSet);
+    handToWriter();
 }
 
 void VersionedSettings::drop(const QString &key)
 {
     m_settings.remove(key);
-    handToWriter(key, QVariant(), kRemoveKey);
+    handToWriter();
 }
 
 void VersionedSettings::dropChildren(const QString &group)
@@ -323,20 +287,16 @@ void VersionedSettings::dropChildren(const QString &group)
     m_settings.beginGroup(group);
     m_settings.remove(QString());
     m_settings.endGroup();
-    handToWriter(group, QVariant(), kRemoveChildren);
+    handToWriter();
 }
 
-void VersionedSettings::handToWriter(const QString &key, const QVariant &value, WriterChange kind)
+void VersionedSettings::handToWriter()
 {
     // Without an application object Qt never wrote on its own either: the
     // changes wait for sync() or the store's end.
     if (!QCoreApplication::instance())
         return;
-    const SettingsChange change{kind == kSet         ? SettingsChange::Kind::Set
-                                : kind == kRemoveKey ? SettingsChange::Kind::RemoveKey
-                                                     : SettingsChange::Kind::RemoveChildren,
-                                key, value};
-    SettingsWriter::instance().change(m_settings.fileName(), m_settings.format(), change, [this] {
+    SettingsWriter::instance().change(m_settings.fileName(), m_settings.format(), [this] {
         SettingsKeys keys;
         const QStringList all = m_settings.allKeys();
         for (const QString &name : all)
@@ -410,7 +370,7 @@ void VersionedSettings::clearWhenAsked()
     // QSettings::clear empties the whole store whatever group is open: a
     // version asking for a clean start gives up every version's settings.
     m_settings.clear();
-    handToWriter(QString(), QVariant(), kRemoveChildren);
+    handToWriter();
     setValue(kClearSettingsOnStartup, false);
     setValue(kInheritsOlderVersions, false);
 }

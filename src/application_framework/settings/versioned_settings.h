@@ -118,12 +118,11 @@ private:
 
     void start(SoftwareVersion version);
     // The changes of the underlying settings, each also handed to the
-    // settings writer (handToWriter, with the kind of change).
+    // settings writer (handToWriter, which hands it the store's keys).
     void put(const QString &key, const QVariant &value);
     void drop(const QString &key);
     void dropChildren(const QString &group);
-    enum WriterChange { kSet, kRemoveKey, kRemoveChildren };
-    void handToWriter(const QString &key, const QVariant &value, WriterChange kind);
+    void handToWriter();
     void findOlderVersions();
     void clearWhenAsked();
     QString composedKey(const QString &key) const;
