@@ -209,11 +209,10 @@ protected:
         std::map<QString, QByteArray> files;
         quint32 savedPlaylists = 0;
     };
-    void leaveOlderCopy(OlderCopy &older)
+    // The environment of a program whose every read of the folder's
+    // playlist table fails with EIO, as a bad sector makes it.
+    static void lastingReadError(const QString &folder, QStringList &environment)
     {
-        const QString folder = leaveAutosavedWork();
-        ASSERT_FALSE(folder.isEmpty());
-        older.files = snapshot(folder);
         const QString bad = folder + QStringLiteral("/archive.dreb/playlist.vesk");
         struct stat status
         {};
@@ -222,11 +221,19 @@ protected:
 #ifdef ORVELLO_CHILD_PRELOAD
         preload.prepend(QStringLiteral(ORVELLO_CHILD_PRELOAD ":"));
 #endif
-        const QStringList environment{
+        environment = {
             QStringLiteral("LD_PRELOAD=") + preload, QStringLiteral("ORVELLO_TEST_SHARED_DATA=1"),
             QStringLiteral("ORVELLO_TEST_KILL_UNDER=/"),
             QStringLiteral("ORVELLO_TEST_FAIL_INODE=%1:%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino)),
             QStringLiteral("ORVELLO_TEST_FAIL_ERRNO=EIO")};
+    }
+    void leaveOlderCopy(OlderCopy &older)
+    {
+        const QString folder = leaveAutosavedWork();
+        ASSERT_FALSE(folder.isEmpty());
+        older.files = snapshot(folder);
+        QStringList environment;
+        ASSERT_NO_FATAL_FAILURE(lastingReadError(folder, environment));
         const QString prompts = m_temp.filePath(QStringLiteral("prompts.txt"));
         const QString locations = QFileInfo(folder).absolutePath();
         const auto setAside = [&] { return setAsideOf(folder); };
@@ -673,19 +680,8 @@ TEST_F(LeftWork, ALastingReadErrorSetsTheFolderAsideUntilItReads)
     const QString folder = leaveAutosavedWork();
     ASSERT_FALSE(folder.isEmpty());
     const auto left = snapshot(folder);
-    const QString bad = folder + QStringLiteral("/archive.dreb/playlist.vesk");
-    struct stat status
-    {};
-    ASSERT_EQ(::stat(QFile::encodeName(bad).constData(), &status), 0);
-    QString preload = QStringLiteral(ORVELLO_KILL_AT_CREATE);
-#ifdef ORVELLO_CHILD_PRELOAD
-    preload.prepend(QStringLiteral(ORVELLO_CHILD_PRELOAD ":"));
-#endif
-    const QStringList environment{
-        QStringLiteral("LD_PRELOAD=") + preload, QStringLiteral("ORVELLO_TEST_SHARED_DATA=1"),
-        QStringLiteral("ORVELLO_TEST_KILL_UNDER=/"),
-        QStringLiteral("ORVELLO_TEST_FAIL_INODE=%1:%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino)),
-        QStringLiteral("ORVELLO_TEST_FAIL_ERRNO=EIO")};
+    QStringList environment;
+    ASSERT_NO_FATAL_FAILURE(lastingReadError(folder, environment));
     const QString prompts = m_temp.filePath(QStringLiteral("prompts.txt"));
     const QString locations = QFileInfo(folder).absolutePath();
     const auto setAside = [&] {
