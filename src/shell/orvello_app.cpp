@@ -155,7 +155,6 @@ OrvelloApp *OrvelloApp::create(int &argc, char **argv)
     g_instance = new OrvelloApp(argc, argv);
     if (g_instance->isUnique())
         return g_instance;
-    OrvelloGui::destroyInstance();
     delete g_instance;
     g_instance = nullptr;
     return nullptr;
@@ -163,7 +162,6 @@ OrvelloApp *OrvelloApp::create(int &argc, char **argv)
 
 void OrvelloApp::destroyInstance()
 {
-    OrvelloGui::destroyInstance();
     delete g_instance;
     g_instance = nullptr;
 }
@@ -325,6 +323,10 @@ void OrvelloApp::createServices()
 
 OrvelloApp::~OrvelloApp()
 {
+    // The windows go before the services they use, however the application
+    // object ends: otherwise every window, with its views' script engines,
+    // outlived it.
+    OrvelloGui::destroyInstance();
     if (m_servicesBuilt) {
         PlaylistBuilder::stop();
         PlaylistFeedbackManager::destroyInstance();

@@ -733,13 +733,60 @@ TEST_F(LeftWork, ALastingReadErrorSetsTheFolderAsideUntilItReads)
     EXPECT_TRUE(setAside().isEmpty());
 }
 
+namespace {
+
+// A name whose look fails, and whose open runs with the fault.
+struct LookedAt
+{
+    // Null: the working folder itself; empty: the location file.
+    const char *name;
+    // The test's own name for the row.
+    const char *label;
+    // In the clean-up that the open of another location runs, not in the
+    // open of the location with the work.
+    bool cleanUp;
+    // The row's part looks at the name today, so that its runs fail. The
+    // others run all the same: a look that comes later is safe from its
+    // first day.
+    bool looks = true;
+};
+
+const LookedAt kNamesTheOpenLooksAt[] = {
+    {nullptr, "Open_Folder", false},
+    {".opened", "Open_FolderRecord", false, false},
+    {".lock", "Open_Lock", false},
+    {".kiv_saved", "Open_Manifest", false},
+    {".kiv_project", "Open_DatabaseHeader", false},
+    {"archive.dreb", "Open_Database", false},
+    {"playlist.vesk", "Open_Playlists", false},
+    {"object_folder.vesk", "Open_ObjectFolders", false},
+    {"panorama.vesk", "Open_Panoramas", false},
+    {"", "Open_LocationFile", false},
+    {nullptr, "CleanUp_Folder", true, false},
+    {".opened", "CleanUp_FolderRecord", true},
+    {".lock", "CleanUp_Lock", true},
+    {".kiv_saved", "CleanUp_Manifest", true},
+    {".kiv_project", "CleanUp_DatabaseHeader", true},
+    {"archive.dreb", "CleanUp_Database", true},
+};
+
+void PrintTo(const LookedAt &looked, std::ostream *out)
+{
+    *out << looked.label;
+}
+
+class LeftWorkLooks : public LeftWork, public ::testing::WithParamInterface<LookedAt>
+{};
+
+} // namespace
+
 // One look at a file that fails as the system can make it fail (stat, lstat,
-// statx, access: EIO, ENOMEM or EACCES once, at the n-th look of each name)
-// in the open of a location with autosaved work, and in the clean-up that
-// the open of another location runs. No table loads empty, nothing says
+// statx, access: EIO, ENOMEM or EACCES once, at the n-th look of the row's
+// name) in the open of a location with autosaved work, or in the clean-up
+// that the open of another location runs. No table loads empty, nothing says
 // "damaged" or asks about another instance, the work stays byte for byte,
 // and the next normal open offers it.
-TEST_F(LeftWork, ALookThatFailsAnywhereInTheOpenOrTheCleanUpKeepsTheWork)
+TEST_P(LeftWorkLooks, ALookThatFailsAnywhereInTheOpenOrTheCleanUpKeepsTheWork)
 {
     const QString other = m_temp.filePath(QStringLiteral("other.ovl"));
     ASSERT_TRUE(saveNewLocation(m_prompter, other));
@@ -775,93 +822,89 @@ TEST_F(LeftWork, ALookThatFailsAnywhereInTheOpenOrTheCleanUpKeepsTheWork)
         QString name;
         bool cleanUp;
     };
-    std::vector<Fault> faults;
-    for (const QString &name :
-         {QFileInfo(folder).fileName(), QStringLiteral(".opened"), QStringLiteral(".lock"),
-          QStringLiteral(".kiv_saved"), QStringLiteral(".kiv_project"), QStringLiteral("archive.dreb"),
-          QStringLiteral("playlist.vesk"), QStringLiteral("object_folder.vesk"), QStringLiteral("panorama.vesk"),
-          QFileInfo(m_path).fileName()})
-        faults.push_back({name, false});
-    for (const QString &name :
-         {QFileInfo(folder).fileName(), QStringLiteral(".opened"), QStringLiteral(".lock"),
-          QStringLiteral(".kiv_saved"), QStringLiteral(".kiv_project"), QStringLiteral("archive.dreb")})
-        faults.push_back({name, true});
+    const LookedAt &looked = GetParam();
+    const Fault fault{!looked.name   ? QFileInfo(folder).fileName()
+                      : *looked.name ? QString::fromLatin1(looked.name)
+                                     : QFileInfo(m_path).fileName(),
+                      looked.cleanUp};
     int faultedRuns = 0;
-    for (const Fault &fault : faults) {
-        for (const QString &code : {QStringLiteral("EIO"), QStringLiteral("ENOMEM"), QStringLiteral("EACCES")}) {
-            for (int n = 1;; ++n) {
-                SCOPED_TRACE(QStringLiteral("look %1 at %2 fails with %3 in the %4")
-                                 .arg(n)
-                                 .arg(fault.name, code, fault.cleanUp ? QStringLiteral("clean-up") : "open")
-                                 .toStdString());
-                const QString failedLog = m_temp.filePath(QStringLiteral("failed.log"));
-                const QString prompts = m_temp.filePath(QStringLiteral("prompts.txt"));
-                QFile::remove(failedLog);
-                QFile::remove(prompts);
-                const bool setAside = code == QLatin1String("EIO");
-                if (fault.cleanUp)
-                    FileUtils::removePath(otherFolder);
-                const QStringList environment{QStringLiteral("LD_PRELOAD=") + preload,
-                                              QStringLiteral("ORVELLO_TEST_SHARED_DATA=1"),
-                                              QStringLiteral("ORVELLO_TEST_KILL_UNDER=/"),
-                                              QStringLiteral("ORVELLO_TEST_FAILED_LOG=") + failedLog,
-                                              QStringLiteral("ORVELLO_TEST_FAIL_LOOKING_AT=") + fault.name,
-                                              QStringLiteral("ORVELLO_TEST_LOOK_FROM=%1").arg(n),
-                                              QStringLiteral("ORVELLO_TEST_FAIL_COUNT=1"),
-                                              QStringLiteral("ORVELLO_TEST_FAIL_ERRNO=") + code};
-                std::unique_ptr<QProcess> child =
-                    OrvelloTest::startChild(QStringLiteral("open-location-under-fault"),
-                                            {fault.cleanUp ? other : m_path,
-                                             setAside ? QStringLiteral("set-aside") : QStringLiteral("keep"), prompts},
-                                            environment);
-                ASSERT_TRUE(child->waitForFinished(120000));
-                QFile log(failedLog);
-                const bool faulted = log.open(QIODevice::ReadOnly) && !log.readAll().isEmpty();
-                faultedRuns += faulted ? 1 : 0;
-                QFile said(prompts);
-                EXPECT_TRUE(said.open(QIODevice::ReadOnly)) << "the program ended before its open returned";
-                const QString text = QString::fromUtf8(said.readAll());
-                EXPECT_FALSE(text.contains(QStringLiteral("Location is locked"))) << text.toStdString();
-                EXPECT_FALSE(text.contains(QStringLiteral("can't be recovered"))) << text.toStdString();
-                EXPECT_FALSE(text.contains(QStringLiteral("damaged"))) << text.toStdString();
-                // What opened is whole: the work when it was recovered, the
-                // file as saved otherwise; never a table loaded empty.
-                if (!fault.cleanUp && text.contains(QStringLiteral("Playlists loaded: "))) {
-                    const quint32 expected =
-                        text.contains(QStringLiteral("Recover Changes")) ? m_workPlaylists : m_filePlaylists;
-                    EXPECT_TRUE(text.contains(QStringLiteral("Playlists loaded: %1\n").arg(expected)))
-                        << text.toStdString();
-                }
-
-                QString holder = folder;
-                const QStringList asides = QDir(locations).entryList(
-                    {QFileInfo(folder).fileName() + QStringLiteral(".unread-*")}, QDir::Dirs | QDir::Hidden);
-                if (!asides.isEmpty())
-                    holder = QDir(locations).filePath(asides.last());
-                EXPECT_EQ(snapshot(holder), left) << holder.toStdString() << "\n" << text.toStdString();
-
-                m_prompter.clear();
-                m_prompter.answer(PromptButton::Yes);
-                EXPECT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
-                EXPECT_EQ(recoverQuestions(), 1) << m_prompter.summaries().join('\n').toStdString();
-                EXPECT_EQ(playlists(), m_workPlaylists);
-                closeLocation();
-                for (const QString &aside : QDir(locations).entryList(
-                         {QFileInfo(folder).fileName() + QStringLiteral(".unread-*")}, QDir::Dirs | QDir::Hidden))
-                    FileUtils::removePath(QDir(locations).filePath(aside));
-                FileUtils::removePath(folder);
-                ASSERT_TRUE(FileUtils::copyPath(copy, folder));
-                leaveStaleLock();
-                m_prompter.clear();
-                if (!faulted)
-                    break;
-                ASSERT_LT(n, 40) << "the open never got past its faults";
+    for (const QString &code : {QStringLiteral("EIO"), QStringLiteral("ENOMEM"), QStringLiteral("EACCES")}) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(QStringLiteral("look %1 at %2 fails with %3 in the %4")
+                             .arg(n)
+                             .arg(fault.name, code, fault.cleanUp ? QStringLiteral("clean-up") : "open")
+                             .toStdString());
+            const QString failedLog = m_temp.filePath(QStringLiteral("failed.log"));
+            const QString prompts = m_temp.filePath(QStringLiteral("prompts.txt"));
+            QFile::remove(failedLog);
+            QFile::remove(prompts);
+            const bool setAside = code == QLatin1String("EIO");
+            if (fault.cleanUp)
+                FileUtils::removePath(otherFolder);
+            const QStringList environment{QStringLiteral("LD_PRELOAD=") + preload,
+                                          QStringLiteral("ORVELLO_TEST_SHARED_DATA=1"),
+                                          QStringLiteral("ORVELLO_TEST_KILL_UNDER=/"),
+                                          QStringLiteral("ORVELLO_TEST_FAILED_LOG=") + failedLog,
+                                          QStringLiteral("ORVELLO_TEST_FAIL_LOOKING_AT=") + fault.name,
+                                          QStringLiteral("ORVELLO_TEST_LOOK_FROM=%1").arg(n),
+                                          QStringLiteral("ORVELLO_TEST_FAIL_COUNT=1"),
+                                          QStringLiteral("ORVELLO_TEST_FAIL_ERRNO=") + code};
+            std::unique_ptr<QProcess> child =
+                OrvelloTest::startChild(QStringLiteral("open-location-under-fault"),
+                                        {fault.cleanUp ? other : m_path,
+                                         setAside ? QStringLiteral("set-aside") : QStringLiteral("keep"), prompts},
+                                        environment);
+            ASSERT_TRUE(child->waitForFinished(120000));
+            QFile log(failedLog);
+            const bool faulted = log.open(QIODevice::ReadOnly) && !log.readAll().isEmpty();
+            faultedRuns += faulted ? 1 : 0;
+            QFile said(prompts);
+            EXPECT_TRUE(said.open(QIODevice::ReadOnly)) << "the program ended before its open returned";
+            const QString text = QString::fromUtf8(said.readAll());
+            EXPECT_FALSE(text.contains(QStringLiteral("Location is locked"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("can't be recovered"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("damaged"))) << text.toStdString();
+            // What opened is whole: the work when it was recovered, the
+            // file as saved otherwise; never a table loaded empty.
+            if (!fault.cleanUp && text.contains(QStringLiteral("Playlists loaded: "))) {
+                const quint32 expected =
+                    text.contains(QStringLiteral("Recover Changes")) ? m_workPlaylists : m_filePlaylists;
+                EXPECT_TRUE(text.contains(QStringLiteral("Playlists loaded: %1\n").arg(expected)))
+                    << text.toStdString();
             }
+
+            QString holder = folder;
+            const QStringList asides = QDir(locations).entryList(
+                {QFileInfo(folder).fileName() + QStringLiteral(".unread-*")}, QDir::Dirs | QDir::Hidden);
+            if (!asides.isEmpty())
+                holder = QDir(locations).filePath(asides.last());
+            EXPECT_EQ(snapshot(holder), left) << holder.toStdString() << "\n" << text.toStdString();
+
+            m_prompter.clear();
+            m_prompter.answer(PromptButton::Yes);
+            EXPECT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
+            EXPECT_EQ(recoverQuestions(), 1) << m_prompter.summaries().join('\n').toStdString();
+            EXPECT_EQ(playlists(), m_workPlaylists);
+            closeLocation();
+            for (const QString &aside : QDir(locations).entryList(
+                     {QFileInfo(folder).fileName() + QStringLiteral(".unread-*")}, QDir::Dirs | QDir::Hidden))
+                FileUtils::removePath(QDir(locations).filePath(aside));
+            FileUtils::removePath(folder);
+            ASSERT_TRUE(FileUtils::copyPath(copy, folder));
+            leaveStaleLock();
+            m_prompter.clear();
+            if (!faulted)
+                break;
+            ASSERT_LT(n, 40) << "the open never got past its faults";
         }
     }
     std::printf("%d runs with a failed look\n", faultedRuns);
-    EXPECT_GE(faultedRuns, int(faults.size()) * 3);
+    if (looked.looks)
+        EXPECT_GE(faultedRuns, 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, LeftWorkLooks, ::testing::ValuesIn(kNamesTheOpenLooksAt),
+                         [](const ::testing::TestParamInfo<LookedAt> &row) { return std::string(row.param.label); });
 
 // The clean-up's keep count is for copies of files and nothing more: seven
 // locations, each with autosaved work that no open took up yet, opened in

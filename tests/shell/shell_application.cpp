@@ -2,7 +2,6 @@
 
 #include "shell/application_events.h"
 #include "shell/kiv_preferences.h"
-#include "shell/gui/orvello_gui.h"
 
 #include "edit_commands/edit_hooks.h"
 #include "edit_commands/playlist_commands.h"
@@ -61,23 +60,21 @@ const OrvelloTest::ApplicationFactory factory([](int &, char **argv) -> std::uni
     return made;
 });
 
-// The program ends as orvello's own entry ends it: the windows go before the
-// application object whose services they use (the test main then deletes
-// that object); otherwise every window, with its views' script engines, was
-// still alive at exit.
-class WindowsGoFirst : public ::testing::Environment
+// The program ends as orvello's own entry ends it: the location closes before
+// the test main deletes the application object, whose end takes the windows
+// first.
+class LocationClosesFirst : public ::testing::Environment
 {
 public:
     void TearDown() override
     {
-        if (!OrvelloApp::instance())
-            return;
-        closeLocation();
-        OrvelloGui::destroyInstance();
+        if (OrvelloApp::instance())
+            closeLocation();
     }
 };
 
-[[maybe_unused]] ::testing::Environment *const windowsGoFirst = ::testing::AddGlobalTestEnvironment(new WindowsGoFirst);
+[[maybe_unused]] ::testing::Environment *const locationClosesFirst =
+    ::testing::AddGlobalTestEnvironment(new LocationClosesFirst);
 
 } // namespace
 

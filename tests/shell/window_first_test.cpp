@@ -81,7 +81,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (window || event->type() != QEvent::Paint || app().hasOpenProject())
+        // The pointer is only looked at for a paint: the filter also sees the
+        // events of a window's own end, where it is no window any more.
+        if (event->type() != QEvent::Paint || !window.isNull() || app().hasOpenProject())
             return false;
         auto *overlay = qobject_cast<ProgressOverlayWidget *>(watched);
         auto *owner = overlay ? qobject_cast<KivWindow *>(overlay->window()) : nullptr;
@@ -92,7 +94,7 @@ protected:
         cancelShown = overlay->cancelButton()->isVisible() && overlay->cancelButton()->isEnabled();
         title = overlay->titleLabel()->text();
         QTimer::singleShot(0, overlay, [this, overlay] {
-            if (!window)
+            if (window.isNull())
                 return;
             screenshot = QGuiApplication::platformName() == QLatin1String("xcb")
                              ? window->screen()->grabWindow(window->winId()).toImage()

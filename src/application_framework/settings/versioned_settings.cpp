@@ -241,8 +241,21 @@ VersionedSettings::VersionedSettings(const QString &organisation, const QString 
 
 VersionedSettings::~VersionedSettings()
 {
-    const std::lock_guard lock(liveStoresMutex());
-    liveStores().erase(this);
+    {
+        const std::lock_guard lock(liveStoresMutex());
+        liveStores().erase(this);
+    }
+    // Qt's settings object writes its file at its end as well.
+    SettingsWriter::instance().waitWhileWriting();
+}
+
+void VersionedSettings::sync()
+{
+    // Qt's write keeps what the file holds, the keys of this process on top;
+    // a copy the writer took earlier must not land after it and take back
+    // what came since.
+    SettingsWriter::instance().waitWhileWriting();
+    m_settings.sync();
 }
 
 VersionedSettings &VersionedSettings::instance()
@@ -256,7 +269,6 @@ VersionedSettings &VersionedSettings::instance()
 
 void VersionedSettings::syncAll()
 {
-    SettingsWriter::instance().waitWhileWriting();
     const std::lock_guard lock(liveStoresMutex());
     for (VersionedSettings *store : liveStores()) {
         store->sync();

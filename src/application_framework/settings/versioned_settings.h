@@ -105,8 +105,9 @@ public:
     // The next start of this version begins with an empty store.
     void clearOnNextStartup();
 
-    // Writes pending changes to disk now, on the calling thread.
-    void sync() { m_settings.sync(); }
+    // Writes pending changes to disk now, on the calling thread, after a
+    // write of the settings writer under way.
+    void sync();
     QString fileName() const { return m_settings.fileName(); }
 
 private:

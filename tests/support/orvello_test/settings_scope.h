@@ -49,7 +49,13 @@ public:
     {
         return std::make_unique<VersionedSettings>(organisation(), m_application, version);
     }
-    std::unique_ptr<QSettings> raw() const { return std::make_unique<QSettings>(organisation(), m_application); }
+    // The file as the changes so far left it: the settings writer has written
+    // them, and writes nothing over what this object then writes.
+    std::unique_ptr<QSettings> raw() const
+    {
+        VersionedSettings::waitForWriter();
+        return std::make_unique<QSettings>(organisation(), m_application);
+    }
     // Every stored key with its text, sorted, "key=value" (lists joined by ",").
     QStringList rawEntries() const
     {
