@@ -390,7 +390,7 @@ Talvik::Result<> TalvikApp::saveProjectAs()
     if (newProject && newProject.get() != m_project.get() && hasOpenProject() &&
         newProject->getDatabaseId() == m_project->getDatabaseId())
         newProject->setDatabaseId(-1);
-    newProject.reset();
+    releaseBeside(std::move(newProject));
     return reported(projectText(TextSaveAs), result);
 }
 
@@ -432,7 +432,19 @@ Talvik::Result<> TalvikApp::archiveProject()
         reasons.append(archiveReason(error));
         result = saveFailure(projectText(TextSaveFailed), target, reasons, copyFolders(*newProject, target));
     }
+    releaseBeside(std::move(newProject));
     return reported(projectText(TextArchive), result);
+}
+
+void TalvikApp::releaseBeside(std::unique_ptr<ArchiveProject> project)
+{
+    // The folder's own waits for the disk (its record going, its removal or
+    // its new name) run beside this thread, which turns meanwhile.
+    runBeside([&] { project.reset(); },
+              [this] {
+                  if (m_project)
+                      m_project->whileUnpacking();
+              });
 }
 
 bool TalvikApp::copyProjectTo(ArchiveProject &target, const QString &path, bool archive, ProgressHandler &progress,
@@ -442,7 +454,12 @@ bool TalvikApp::copyProjectTo(ArchiveProject &target, const QString &path, bool 
     StageScope stage(progress, {4});
     const QUuid uuid = QUuid::createUuid();
     target.setUuid(uuid);
-    if (!target.createForProject(uuid, path)) {
+    // The waits for the disk (the new folder's name and record, the
+    // database's flushes) run beside this thread, which turns meanwhile.
+    const auto turn = [this] { m_project->whileUnpacking(); };
+    bool created = false;
+    runBeside([&] { created = target.createForProject(uuid, path); }, turn);
+    if (!created) {
         reportError(handler, target.lastError());
         return false;
     }
@@ -456,7 +473,7 @@ bool TalvikApp::copyProjectTo(ArchiveProject &target, const QString &path, bool 
     } else {
         target.setDatabaseId(m_project->getDatabaseId());
         target.setModified(false);
-        saveDatabaseInto(target.workingFolder(), uuid, uint32_t(m_project->getDatabaseId()));
+        saveDatabaseInto(target.workingFolder(), uuid, uint32_t(m_project->getDatabaseId()), turn);
     }
     progress.advance();
     target.setModified(true);
