@@ -107,7 +107,8 @@ public:
     uint16_t formatVersion() override;
     unsigned backupsToKeep() override;
     QString openProjectDialog() override;
-    void saveDatabaseInto(const QString &workingFolder, const QUuid &uuid, uint32_t databaseId) override;
+    void saveDatabaseInto(const QString &workingFolder, const QUuid &uuid, uint32_t databaseId,
+                          const std::function<void()> &turn) override;
     const QList<ArchiveListener> &archiveListeners() override;
     // The location's arrays and records the application listens to, each with
     // the slot that receives its changes.

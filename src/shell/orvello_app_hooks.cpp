@@ -193,10 +193,11 @@ QString OrvelloApp::openProjectDialog()
     return files.isEmpty() ? QString() : files.first();
 }
 
-void OrvelloApp::saveDatabaseInto(const QString &workingFolder, const QUuid &, uint32_t databaseId)
+void OrvelloApp::saveDatabaseInto(const QString &workingFolder, const QUuid &, uint32_t databaseId,
+                                  const std::function<void()> &turn)
 {
     Archive::saveDatabaseAs(workingFolder + QLatin1Char('/') + QLatin1String(Archive::kLocationDatabaseName),
-                            kLocationFormatVersion, 0, 0, std::nullopt, databaseId);
+                            kLocationFormatVersion, 0, 0, std::nullopt, databaseId, turn);
 }
 
 const QList<ArchiveListener> &OrvelloApp::archiveListeners()

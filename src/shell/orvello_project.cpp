@@ -26,7 +26,6 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QLocale>
-#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <system_error>
@@ -390,19 +389,6 @@ bool OrvelloProject::writeContents(QFileDevice *device, quint64 &packedSize, Pro
     if (!archive.open(FileArchive::WriteMode, device, FileArchive::TarGzipFormat))
         return false;
     PackingStage stage(progress);
-    // The save runs on the GUI thread: the overlays' Cancel reaches it only
-    // through the reports.
-    const CancelPasses cancelPasses;
-    // What the reports let through may change the database; its autosave
-    // waits, so that the packer never meets two saves in the folder.
-    const std::shared_ptr<Archive::Database> database =
-        getDatabaseId() >= 0 ? Archive::getDatabase(uint32_t(getDatabaseId())) : nullptr;
-    if (database)
-        database->holdAutoSaves(true);
-    const auto releaseHold = qScopeGuard([&] {
-        if (database)
-            database->holdAutoSaves(false);
-    });
     if (!archive.addPath(databaseFolder(workingFolder()))) {
         archive.close();
         return false;
@@ -417,6 +403,16 @@ bool OrvelloProject::writeContents(QFileDevice *device, quint64 &packedSize, Pro
     }
     packedSize = archive.blockRoundedBytes();
     return archive.close();
+}
+
+void OrvelloProject::holdWhilePacking(bool held)
+{
+    // What the saving thread lets through may change the database; its
+    // autosave waits, so that the packer never meets a save in the folder.
+    if (getDatabaseId() < 0)
+        return;
+    if (const std::shared_ptr<Archive::Database> database = Archive::getDatabase(uint32_t(getDatabaseId())))
+        database->holdAutoSaves(held);
 }
 
 void OrvelloProject::whileUnpacking()

@@ -63,6 +63,8 @@ public:
     bool writeHeader(QIODevice *device) override;
     int readHeader(QIODevice *device, QString &error) override;
     bool writeContents(QFileDevice *device, quint64 &packedSize, ProgressTracker *progress) override;
+    // Holds the database's autosaves.
+    void holdWhilePacking(bool held) override;
     // Lets the windows paint and the overlays' Cancel take its click.
     void whileUnpacking() override;
 

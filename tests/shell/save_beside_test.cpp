@@ -1,5 +1,6 @@
 #include "shell_application.h"
 
+#include "shell/orvello_project.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_project.h"
 
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -61,20 +64,116 @@ bool syncMarker(const QString &path)
     return app().closeProject() ? 0 : 1;
 });
 
+// A saved and changed location copied by the user (the first argument
+// names how: "as-new", "as-over" or "archive") into the folder named second.
+// The main thread's process id and the folder of all working folders go
+// into the file named third, one a line; the main thread syncs the files
+// named fourth with "-begin" and "-end" just before and after the copy.
+[[maybe_unused]] const OrvelloTest::ChildMode copyOnce("copy-location-once", [](const QStringList &arguments) {
+    ensureLaunched();
+    OrvelloTest::ScriptedPrompter prompter;
+    const QString how = arguments.value(0);
+    const QString folder = arguments.value(1);
+    const QString path = folder + QStringLiteral("/Dock.ovl");
+    const QString copy = folder + (how == QLatin1String("archive") ? QStringLiteral("/Dock.archive.ovl")
+                                                                   : QStringLiteral("/Dock copy.ovl"));
+    if (!saveNewLocation(prompter, path) || addEventPlayingANewPlaylist() == Archive::noObjectId)
+        return 1;
+    // A file that the copy replaces, as the save dialog let the user choose.
+    if (how == QLatin1String("as-over") && !QFile::copy(path, copy))
+        return 1;
+    prompter.answerSaveFile(copy);
+    if (!syncMarker(arguments.value(3) + QStringLiteral("-begin")))
+        return 1;
+    const Talvik::Result<> copied = how == QLatin1String("archive") ? app().archiveProject() : app().saveProjectAs();
+    if (!syncMarker(arguments.value(3) + QStringLiteral("-end")))
+        return 1;
+    // The location has no way to copy its database into an archive: that
+    // fails without a word, and the location stays as it was.
+    const bool asExpected =
+        how == QLatin1String("archive")
+            ? !copied && copied.error().isEmpty() && app().getProjectPath() == path
+            : copied && app().getProjectPath() == copy && QFileInfo(copy).size() > 0 && !app().project()->isModified();
+    if (!asExpected)
+        return 1;
+    QFile pidFile(arguments.value(2));
+    if (!pidFile.open(QIODevice::WriteOnly) ||
+        pidFile.write(QByteArray::number(qint64(::getpid())) + '\n' +
+                      QFile::encodeName(QFileInfo(OrvelloProject::cacheRoot()).canonicalFilePath())) <= 0)
+        return 1;
+    pidFile.close();
+    app().setProjectModified(false);
+    return app().closeProject() ? 0 : 1;
+});
+
+// The traced calls: every sync, and the writes that pack a location file.
+constexpr char kTracedCalls[] = "fsync,fdatasync,sync_file_range,syncfs,sync,write";
+
+// The calls of the trace that concern the location between the child's two
+// marks: those of the main thread, and how many came from other threads.
+// inside: whether a file named by a call is the location's.
+
+struct MarkedCalls
+{
+    bool begun = false;
+    bool ended = false;
+    QStringList onMain;
+    int beside = 0;
+};
+
+MarkedCalls markedCalls(const QStringList &trace, const QString &mainThread, const QString &marker,
+                        const std::function<bool(const QString &)> &inside)
+{
+    const QString begin = QFileInfo(marker + "-begin").canonicalFilePath();
+    const QString end = QFileInfo(marker + "-end").canonicalFilePath();
+    const QRegularExpression call(R"(^(\d+)\s+(\w+)\((?:\d+<([^>]*)>)?)");
+    MarkedCalls calls;
+    for (const QString &line : trace) {
+        const QRegularExpressionMatch match = call.match(line);
+        if (!match.hasMatch())
+            continue;
+        const QString file = match.captured(3);
+        if (file == begin) {
+            calls.begun = true;
+            continue;
+        }
+        if (file == end) {
+            calls.ended = true;
+            break;
+        }
+        if (!calls.begun || (!file.isEmpty() && !inside(file)))
+            continue;
+        // Of the writes, only those of the location file being packed: the
+        // database's records are written on the window's thread by design.
+        if (match.captured(2) == QLatin1String("write") && !file.contains(QLatin1String(".ovl.saving-")))
+            continue;
+        if (match.captured(1) == mainThread)
+            calls.onMain.append(line);
+        else
+            ++calls.beside;
+    }
+    return calls;
+}
+
+bool isUnder(const QString &file, const QString &folder)
+{
+    return !folder.isEmpty() && (file == folder || file.startsWith(folder + QLatin1Char('/')));
+}
+
 } // namespace
 
 // The window's thread never waits for the disk in a Save: every data or
-// folder sync of the location's file and of its working folder, in the
-// first save into a new file and in a save over it, comes from a thread
-// beside it while the window turns.
+// folder sync of the location's file and of its working folder, and the
+// packing of the file, in the first save into a new file and in a save
+// over it, come from a thread beside it while the window turns.
 TEST(SaveBesideTheWindow, NoFlushOfASaveRunsOnTheWindowsThread)
 {
     OrvelloTest::TempDir dir;
     const QString pidPath = dir.filePath("pid");
     const QString marker = dir.filePath("saves");
     QString why;
-    const std::optional<QStringList> trace = OrvelloTest::traceChild(
-        "save-location-twice", {dir.path(), pidPath, marker}, "fsync,fdatasync,sync_file_range,syncfs,sync", &why);
+    const std::optional<QStringList> trace =
+        OrvelloTest::traceChild("save-location-twice", {dir.path(), pidPath, marker}, kTracedCalls, &why);
     if (!trace)
         GTEST_SKIP() << why.toStdString();
     QFile pidFile(pidPath);
@@ -85,37 +184,53 @@ TEST(SaveBesideTheWindow, NoFlushOfASaveRunsOnTheWindowsThread)
     const QString workingFolder = facts.at(1);
     ASSERT_FALSE(workingFolder.isEmpty());
     const QString folder = QFileInfo(dir.path()).canonicalFilePath();
-    const QString begin = QFileInfo(marker + "-begin").canonicalFilePath();
-    const QString end = QFileInfo(marker + "-end").canonicalFilePath();
-    const QRegularExpression call(R"(^(\d+)\s+(\w+)\((?:\d+<([^>]*)>)?)");
-    bool begun = false;
-    bool ended = false;
-    int beside = 0;
-    QStringList onMain;
-    for (const QString &line : *trace) {
-        const QRegularExpressionMatch match = call.match(line);
-        if (!match.hasMatch())
-            continue;
-        const QString file = match.captured(3);
-        if (file == begin) {
-            begun = true;
-            continue;
-        }
-        if (file == end) {
-            ended = true;
-            break;
-        }
-        const bool location = file.startsWith(folder + "/") || file == folder || file == workingFolder ||
-                              file.startsWith(workingFolder + "/");
-        if (!begun || (!file.isEmpty() && !location))
-            continue;
-        if (match.captured(1) == mainThread)
-            onMain.append(line);
-        else
-            ++beside;
-    }
-    ASSERT_TRUE(begun && ended) << trace->join('\n').toStdString();
-    EXPECT_TRUE(onMain.isEmpty()) << onMain.join('\n').toStdString();
+    const MarkedCalls calls = markedCalls(*trace, mainThread, marker, [&](const QString &file) {
+        return isUnder(file, folder) || isUnder(file, workingFolder);
+    });
+    ASSERT_TRUE(calls.begun && calls.ended) << trace->join('\n').toStdString();
+    EXPECT_TRUE(calls.onMain.isEmpty()) << calls.onMain.join('\n').toStdString();
     // Both saves' files and folders: the database's, the file's.
-    EXPECT_GE(beside, 8) << trace->join('\n').toStdString();
+    EXPECT_GE(calls.beside, 8) << trace->join('\n').toStdString();
+}
+
+// Nor in a copy of the location: the new working folder made, the database
+// copied into it, the new file packed and put in place, and the folder the
+// copy leaves, in a Save As into a new file and over one, and in an
+// Archive. Every data or folder sync of a location file or of a working
+// folder, and the packing, come from a thread beside the window's while it
+// turns.
+TEST(SaveBesideTheWindow, NoFlushOfACopyRunsOnTheWindowsThread)
+{
+    struct Case
+    {
+        const char *how;
+        // The syncs beside at least: the new folder's name and record, and
+        // for a Save As the database's files and folders and the new file.
+        int leastBeside;
+    };
+    const Case cases[] = {{"as-new", 8}, {"as-over", 8}, {"archive", 2}};
+    for (const Case &copy : cases) {
+        SCOPED_TRACE(copy.how);
+        OrvelloTest::TempDir dir;
+        const QString pidPath = dir.filePath("pid");
+        const QString marker = dir.filePath("copy");
+        QString why;
+        const std::optional<QStringList> trace =
+            OrvelloTest::traceChild("copy-location-once", {copy.how, dir.path(), pidPath, marker}, kTracedCalls, &why);
+        if (!trace)
+            GTEST_SKIP() << why.toStdString();
+        QFile pidFile(pidPath);
+        ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+        const QStringList facts = QString::fromUtf8(pidFile.readAll()).split(QLatin1Char('\n'));
+        ASSERT_EQ(facts.size(), 2);
+        const QString workingFolders = facts.at(1);
+        ASSERT_FALSE(workingFolders.isEmpty());
+        const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+        const MarkedCalls calls = markedCalls(*trace, facts.at(0), marker, [&](const QString &file) {
+            return isUnder(file, folder) || isUnder(file, workingFolders);
+        });
+        ASSERT_TRUE(calls.begun && calls.ended) << trace->join('\n').toStdString();
+        EXPECT_TRUE(calls.onMain.isEmpty()) << calls.onMain.join('\n').toStdString();
+        EXPECT_GE(calls.beside, copy.leastBeside) << trace->join('\n').toStdString();
+    }
 }

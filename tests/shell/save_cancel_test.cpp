@@ -10,14 +10,17 @@
 
 #include "orvello_test/screenshot.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
@@ -229,6 +232,50 @@ TEST_F(SaveCancel, ACancelClickedDuringASaveStopsItAndKeepsThePreviousFile)
     EXPECT_FALSE(overlay->isVisibleTo(window));
     // Still open and still to be saved.
     EXPECT_TRUE(app().hasOpenProject());
+    EXPECT_TRUE(app().project()->isModified());
+    EXPECT_EQ(app().getProjectPath(), path);
+}
+
+// A Save packs the file beside the window, which turns throughout: the
+// overlay shows the packing's own title and detail and the count of what it
+// packed, and its Cancel stops the Save, which says nothing, keeps the file
+// from before and leaves the location to be saved.
+TEST_F(SaveCancel, TheOverlayShowsTheSavesPackingAndItsCancelStopsIt)
+{
+    const QString path = m_folder.filePath(QStringLiteral("large.ovl"));
+    saveLargeLocation(path);
+    const QByteArray before = OrvelloTest::TempDir::readFile(path);
+    KivWindow *window = primaryWindow();
+    ASSERT_NE(window, nullptr);
+    ProgressOverlayWidget *overlay = window->progressOverlay();
+    QString detail;
+    int shownCount = 0;
+    bool clicked = false;
+    // Each turn of the window's loop looks: once the overlay shows the
+    // packing, it is kept as a screenshot and its Cancel clicked.
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        if (clicked || !overlay->isVisible() || overlay->titleLabel()->text() != QLatin1String("Saving location"))
+            return;
+        detail = overlay->detailLabel()->text();
+        shownCount = overlay->progressBar()->value();
+        OrvelloTest::keepScreenshot(*window, QStringLiteral("save_packing_progress"), window->size());
+        QTest::mouseClick(overlay->cancelButton(), Qt::LeftButton);
+        clicked = true;
+    });
+    turns.start(0);
+    m_prompter.clear();
+
+    app().action(TalvikApp::SaveAction)->trigger();
+    turns.stop();
+
+    ASSERT_TRUE(clicked) << "the packing never showed in the overlay";
+    EXPECT_EQ(detail, QStringLiteral("Saving archive..."));
+    EXPECT_GT(shownCount, 0) << "no count of the packing reached the overlay";
+    EXPECT_EQ(m_prompter.count(), 0u) << m_prompter.summaries().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(OrvelloTest::TempDir::readFile(path), before);
+    EXPECT_TRUE(stagedLeftovers(m_folder.path()).isEmpty());
+    EXPECT_FALSE(overlay->isVisibleTo(window));
     EXPECT_TRUE(app().project()->isModified());
     EXPECT_EQ(app().getProjectPath(), path);
 }

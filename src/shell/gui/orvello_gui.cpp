@@ -146,8 +146,6 @@ void addActions(QMenu *menu, std::initializer_list<QAction *> actions)
 
 // True while a progress report lets pending input through.
 bool g_lettingCancelThrough = false;
-// Above 0 while an operation that looks at its cancel flag runs (packing).
-int g_cancelPassScopes = 0;
 
 bool isOverlayCancelButton(const QObject *receiver)
 {
@@ -158,26 +156,11 @@ bool isOverlayCancelButton(const QObject *receiver)
     return false;
 }
 
-// Packing reports its progress on the GUI thread: without this a Cancel
-// click would wait in the queue until the save is over.
-void letCancelThrough()
-{
-    if (g_cancelPassScopes > 0)
-        letProgressInputThrough();
-}
-
 void progressCallback(std::uint64_t done, std::uint64_t total, void *)
 {
-    OrvelloGui *gui = OrvelloGui::instance();
-    if (!gui)
-        return;
-    bool shown = false;
-    for (KivWindow *window : gui->windows()) {
-        window->setProgress(done, total);
-        shown = shown || window->progressOverlay()->isVisible();
-    }
-    if (shown)
-        letCancelThrough();
+    if (OrvelloGui *gui = OrvelloGui::instance())
+        for (KivWindow *window : gui->windows())
+            window->setProgress(done, total);
 }
 
 void textCallback(const QString *title, const QString *detail, void *)
@@ -218,16 +201,6 @@ void letProgressInputThrough(bool evenIfJustDone)
     app->holdDocumentActions(held);
     g_lettingCancelThrough = false;
     sinceLastPass.start();
-}
-
-CancelPasses::CancelPasses()
-{
-    ++g_cancelPassScopes;
-}
-
-CancelPasses::~CancelPasses()
-{
-    --g_cancelPassScopes;
 }
 
 bool filterProgressInput(QObject *receiver, QEvent *event)

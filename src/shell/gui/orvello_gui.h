@@ -245,24 +245,11 @@ private:
 // A progress receiver whose reports drive the progress overlay of every main
 // window.
 void initWindowProgressHandler(ProgressHandler &tracker);
-// While one lives, the window progress handler's reports (once the overlays
-// show) let pending input through to the overlays' Cancel. Only for work
-// that looks at its cancel flag and holds no archive locks while it reports:
-// packing a location.
-class CancelPasses
-{
-public:
-    CancelPasses();
-    ~CancelPasses();
-    CancelPasses(const CancelPasses &) = delete;
-    CancelPasses &operator=(const CancelPasses &) = delete;
-};
-
-// Lets pending input through now, as a report does under CancelPasses, also
-// before the overlays show: the windows paint, the overlays' Cancel takes
-// its click, and nothing else gets in. Only on the GUI thread, for work that
-// holds no archive locks (the unpack of a location that is being opened,
-// which runs on a thread of its own). Reports come often, so a pass within
+// Lets pending input through now, also before the overlays show: the
+// windows paint, the overlays' Cancel takes its click, and nothing else gets
+// in. Only on the GUI thread, for work that holds no archive locks and runs
+// on a thread of its own (the unpack of a location that is being opened,
+// the packing of a save). Reports come often, so a pass within
 // 20 ms of the last one is left out, unless the caller asks for it: a caller
 // that passes at points of its own, each of which may be the last.
 void letProgressInputThrough(bool evenIfJustDone = false);

@@ -16,9 +16,9 @@ void saveDatabase(uint32_t databaseId, uint32_t flags, const std::function<void(
 }
 
 void saveDatabaseAs(const QString &path, uint16_t formatVersion, int binaryMode, int singleFileMode,
-                    const std::optional<QUuid> &uuid, uint32_t databaseId)
+                    const std::optional<QUuid> &uuid, uint32_t databaseId, const std::function<void()> &turn)
 {
-    getDatabase(databaseId)->saveAs(path, formatVersion, binaryMode, singleFileMode, uuid);
+    getDatabase(databaseId)->saveAs(path, formatVersion, binaryMode, singleFileMode, uuid, turn);
 }
 
 QUuid writeDatabaseCopy(const QString &path, uint16_t formatVersion, int binaryMode, int singleFileMode,

@@ -32,9 +32,12 @@ void loadDatabase(LoadRequest &request, uint32_t databaseId = 0);
 // kSaveEvenIfUnmodified); code 7 when writing fails. Its flushes run beside
 // the calling thread, which calls turn (when given) every 20 ms meanwhile.
 void saveDatabase(uint32_t databaseId = 0, uint32_t flags = 0, const std::function<void()> &turn = {});
-// Makes a complete copy the database's new home; code 7.
+// Makes a complete copy the database's new home; code 7. In the folder
+// form its flushes run beside the calling thread, which calls turn (when
+// given) every 20 ms meanwhile.
 void saveDatabaseAs(const QString &path, uint16_t formatVersion, int binaryMode, int singleFileMode,
-                    const std::optional<QUuid> &uuid = std::nullopt, uint32_t databaseId = 0);
+                    const std::optional<QUuid> &uuid = std::nullopt, uint32_t databaseId = 0,
+                    const std::function<void()> &turn = {});
 // A complete copy; the database UUID written. Code 7.
 QUuid writeDatabaseCopy(const QString &path, uint16_t formatVersion, int binaryMode, int singleFileMode,
                         const std::optional<QUuid> &uuid = std::nullopt, uint32_t databaseId = 0);

@@ -218,12 +218,16 @@ public:
     uint32_t fileTime() const;
     // A complete copy elsewhere; returns the database UUID written (the given
     // one, else the database's). The database itself is unchanged. Code 7.
+    // In the folder form the copy's flushes and switch run on a thread of
+    // their own, without the state lock, while this one calls turn (when
+    // given) every 20 ms; autosaves wait for the end.
     QUuid writeTo(const QString &path, uint16_t version, int binaryMode, int singleFileMode,
-                  const std::optional<QUuid> &uuid = std::nullopt);
-    // A complete copy that becomes the database's home. Code 7, and then
-    // nothing changes.
+                  const std::optional<QUuid> &uuid = std::nullopt, const std::function<void()> &turn = {});
+    // A complete copy that becomes the database's home, made as writeTo
+    // makes it. Code 7, and then nothing changes. A change committed while
+    // the copy waits for the disk is not in it: the database stays modified.
     void saveAs(const QString &path, uint16_t version, int binaryMode, int singleFileMode,
-                const std::optional<QUuid> &uuid = std::nullopt);
+                const std::optional<QUuid> &uuid = std::nullopt, const std::function<void()> &turn = {});
     // A copy packed into one gzip-compressed tar file. The file at path is
     // replaced only by a complete one: false, with the previous file kept,
     // when anything fails on the way; code 7 when the copy cannot be written.
@@ -250,6 +254,11 @@ public slots:
     // Restarts the quiet-time timer and starts the maximum-delay timer when
     // it does not run. Runs on the database's thread (queued from others).
     void startAutoSaveTimer();
+    // writeTo, calling recordsWritten under the state lock once the records
+    // are written, before the copy waits for the disk.
+    QUuid writeCopy(const QString &path, uint16_t version, int binaryMode, int singleFileMode,
+                    const std::optional<QUuid> &uuid, const std::function<void()> &turn,
+                    const std::function<void()> &recordsWritten);
 
 signals:
     void requestAutoSaveTimer();

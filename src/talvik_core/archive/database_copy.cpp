@@ -9,14 +9,19 @@
 #include "talvik_core/archive/database_disk.h"
 #include "talvik_core/archive/database_file.h"
 #include "talvik_core/core/log.h"
+#include "talvik_core/core/run_beside.h"
 #include "talvik_core/io/file_archive.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <exception>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace Archive {
@@ -95,10 +100,17 @@ bool packDatabaseCopy(QIODevice &device, const QString &copyPath)
 }
 
 QUuid Database::writeTo(const QString &path, uint16_t version, int binaryMode, int singleFileMode,
-                        const std::optional<QUuid> &uuid)
+                        const std::optional<QUuid> &uuid, const std::function<void()> &turn)
+{
+    return writeCopy(path, version, binaryMode, singleFileMode, uuid, turn, {});
+}
+
+QUuid Database::writeCopy(const QString &path, uint16_t version, int binaryMode, int singleFileMode,
+                          const std::optional<QUuid> &uuid, const std::function<void()> &turn,
+                          const std::function<void()> &recordsWritten)
 {
     finishAutoSave();
-    DatabaseLockGuard state(m_stateLock);
+    DatabaseUniqueLock state(m_stateLock);
     const bool singleFile = resolveMode(singleFileMode, m_singleFile);
     const bool binary = resolveMode(binaryMode, m_binary);
     const QUuid written = uuid.value_or(m_uuid);
@@ -109,6 +121,7 @@ QUuid Database::writeTo(const QString &path, uint16_t version, int binaryMode, i
     if (!singleFile && QFileInfo(path).isDir() && holdsVisibleEntries(path))
         throw archive_exception(Error::FileSaveError, noObjectId, noObjectId, m_id);
 
+    std::unique_ptr<DatabaseDisk::FolderSave> rest;
     DatabaseDisk::writeOrRaiseSaveError(
         [&] {
             StorageFlagsOverride flags(arraysOf(*this));
@@ -119,21 +132,52 @@ QUuid Database::writeTo(const QString &path, uint16_t version, int binaryMode, i
             if (singleFile)
                 DatabaseDisk::writeSingleFile(*this, path, binary, version, written, QUuid(), true);
             else
-                DatabaseDisk::writeFolder(*this, path, version, written, QUuid(), true);
+                rest = std::make_unique<DatabaseDisk::FolderSave>(*this, path, version, written, QUuid(), true);
         },
         m_id, noObjectId);
+    if (recordsWritten)
+        recordsWritten();
+    if (!rest)
+        return written;
+    state.unlock();
+    // The rest reads no record: the flushes, the manifest and the switch, in
+    // that order, wait for the disk beside this thread. What turn lets
+    // through meanwhile may commit, but no autosave starts until the copy is
+    // in place.
+    const bool held = std::exchange(m_autoSavesHeld, true);
+    const auto releaseHold = qScopeGuard([&] {
+        m_autoSavesHeld = held;
+        if (!held && std::exchange(m_autoSaveAgain, false) && m_modified)
+            startAutoSaveTimer();
+    });
+    DatabaseDisk::writeOrRaiseSaveError([&] { runBeside([&] { rest->complete(); }, turn); }, m_id, noObjectId);
     return written;
 }
 
 void Database::saveAs(const QString &path, uint16_t version, int binaryMode, int singleFileMode,
-                      const std::optional<QUuid> &uuid)
+                      const std::optional<QUuid> &uuid, const std::function<void()> &turn)
 {
     finishAutoSave();
-    DatabaseLockGuard state(m_stateLock);
-    if (m_hooks.saveNotification)
-        m_hooks.saveNotification(m_id, true);
-    const QUuid written = writeTo(path, version, binaryMode, singleFileMode, uuid);
+    {
+        DatabaseLockGuard state(m_stateLock);
+        if (m_hooks.saveNotification)
+            m_hooks.saveNotification(m_id, true);
+    }
+    // The copy holds what was committed when its records were written; a
+    // commit after that marks the database modified again.
+    bool wasModified = false;
+    QUuid written;
+    try {
+        written = writeCopy(path, version, binaryMode, singleFileMode, uuid, turn,
+                            [&] { wasModified = m_modified.exchange(false); });
+    } catch (...) {
+        DatabaseLockGuard state(m_stateLock);
+        if (wasModified)
+            m_modified = true;
+        throw;
+    }
 
+    DatabaseLockGuard state(m_stateLock);
     m_uuid = written;
     // A new generation; it reaches the disk with the next save.
     m_saveUuid = QUuid::createUuid();
@@ -143,7 +187,6 @@ void Database::saveAs(const QString &path, uint16_t version, int binaryMode, int
     if (singleFileMode != 0)
         m_singleFile = singleFileMode == 1;
     m_formatVersion = version;
-    m_modified = false;
 
     if (m_hooks.saveNotification)
         m_hooks.saveNotification(m_id, false);

@@ -2,6 +2,7 @@
 
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
+#include "talvik_core/core/progress_relay.h"
 #include "talvik_core/core/progress_tracker.h"
 #include "talvik_core/core/run_beside.h"
 #include "talvik_core/io/file_archive.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -695,6 +697,10 @@ void WorkingFolder::whileUnpacking()
 bool WorkingFolder::afterExpand(const QString &)
 {
     return true;
+}
+
+void WorkingFolder::holdWhilePacking(bool)
+{
 }
 
 bool WorkingFolder::writeContents(QFileDevice *, quint64 &, ProgressTracker *)
@@ -1635,6 +1641,35 @@ bool WorkingFolder::writeCopy(const QString &folder, const QString &copyPath)
 bool WorkingFolder::saveTo(const QString &path, ProgressTracker *progress)
 {
     m_lastError.clear();
+    // The document's own file: from the moment it takes the name, it holds
+    // the contents as their last save left them, and that save is no work
+    // to recover any more. The record says so before the rename, naming
+    // the file that is about to hold it; and the folder has the name that
+    // the next open of the path looks for, so that the work of a kill
+    // after this save is found.
+    const bool ownFile = m_holdsDocument && (m_projectPath.isEmpty() || path == m_projectPath);
+    // The folder's contents stay as they are until the file is in place:
+    // what this thread lets through meanwhile may change the document, but
+    // no save of it reaches the folder.
+    holdWhilePacking(true);
+    const auto releaseHold = qScopeGuard([this] { holdWhilePacking(false); });
+    // What the file holds, read before anything else may run.
+    const QByteArray held = ownFile ? savedContents() : QByteArray();
+    // The packing and the rest, which waits for the disk (the record, the
+    // name, the file's flush and rename, in that order), run beside this
+    // thread, which shows their progress and turns meanwhile.
+    ProgressRelay relay(progress);
+    bool saved = false;
+    runBeside([&] { saved = packAndCommit(path, relay.tracker(), ownFile, held); },
+              [&] {
+                  relay.pass();
+                  whileUnpacking();
+              });
+    return saved;
+}
+
+bool WorkingFolder::packAndCommit(const QString &path, ProgressTracker *progress, bool ownFile, const QByteArray &held)
+{
     // A save killed part-way left its staged file beside the document.
     StagedWrite::removeLeftovers(path);
     StagedWrite::StagedFile file;
@@ -1646,6 +1681,7 @@ bool WorkingFolder::saveTo(const QString &path, ProgressTracker *progress)
     }
 
     quint64 packedSize = 0;
+    // The archive's errors are kept per thread: this one's.
     FileArchive::clearLastError();
     if (!writeHeader(&file.device()) || !writeContents(&file.device(), packedSize, progress)) {
         file.cancel();
@@ -1656,22 +1692,7 @@ bool WorkingFolder::saveTo(const QString &path, ProgressTracker *progress)
             m_lastError = FileArchive::lastErrorString();
         return false;
     }
-
-    // The document's own file: from the moment it takes the name, it holds
-    // the contents as their last save left them, and that save is no work
-    // to recover any more. The record says so before the rename, naming
-    // the file that is about to hold it; and the folder has the name that
-    // the next open of the path looks for, so that the work of a kill
-    // after this save is found.
-    const bool ownFile = m_holdsDocument && (m_projectPath.isEmpty() || path == m_projectPath);
-    // What the file holds, read before anything else may run: once this
-    // thread turns, an autosave may switch the folder to newer contents.
-    const QByteArray held = ownFile ? savedContents() : QByteArray();
-    // The rest waits for the disk (the record, the name, the file's flush
-    // and rename, in that order) beside this thread, which turns meanwhile.
-    bool committed = false;
-    runBeside([&] { committed = commitSaved(file, path, ownFile, held); }, [this] { whileUnpacking(); });
-    return committed;
+    return commitSaved(file, path, ownFile, held);
 }
 
 bool WorkingFolder::commitSaved(StagedWrite::StagedFile &file, const QString &path, bool ownFile,

@@ -47,9 +47,9 @@ class StagedFile;
 // after a completed open, that the file does not hold, and whose files are
 // all still as it left them, is work.
 //
-// Failures are reported by results and lastError(); nothing is thrown. All
-// calls come from one thread; exclusion between instances rests on the lock
-// file alone.
+// Failures are reported by results and lastError(); nothing is thrown. The
+// calls come from one thread at a time; exclusion between instances rests
+// on the lock file alone.
 class WorkingFolder
 {
     Q_DECLARE_TR_FUNCTIONS(WorkingFolder)
@@ -150,15 +150,22 @@ public:
     virtual int readHeader(QIODevice *device, QString &error);
     // Called on the opening thread every few milliseconds while the file is
     // unpacked beside it (see expand), and by the opener at the other points
-    // of an open where it holds no lock, and while a save waits beside it
-    // for the disk; an application lets its windows paint here. The default
-    // does nothing.
+    // of an open where it holds no lock, and while a save packs and waits
+    // for the disk beside it; an application lets its windows paint here.
+    // The default does nothing.
     virtual void whileUnpacking();
     // Upgrades a freshly expanded folder.
     virtual bool afterExpand(const QString &folder);
     // Packs the working folder into the device; any failure must give false,
-    // so that the save is abandoned.
+    // so that the save is abandoned. A save calls it, and writeHeader, on a
+    // thread beside the saving one, with a tracker of that thread whose
+    // cancel is the saving one's.
     virtual bool writeContents(QFileDevice *device, quint64 &packedSize, ProgressTracker *progress);
+    // Called by a save on the saving thread before the contents are packed
+    // (true) and once the file is in place or the save failed (false): a
+    // document whose own saves into the folder run on that thread keeps
+    // them out of the folder meanwhile. The default does nothing.
+    virtual void holdWhilePacking(bool held);
 
     // --- Operations ------------------------------------------------------
     // A fresh, locked working folder for a new document.
@@ -269,6 +276,9 @@ private:
     bool writeCopy(const QString &folder, const QString &copyPath);
     // save, below its guard against want of memory.
     bool saveTo(const QString &path, ProgressTracker *progress);
+    // The file's packing and commit, on the thread that calls it: false
+    // with lastError set when the file could not be written.
+    bool packAndCommit(const QString &path, ProgressTracker *progress, bool ownFile, const QByteArray &held);
     // The end of a save whose file is packed: the folder's record, its name
     // and the file's commit, each waiting for the disk; on the thread that
     // calls it. held: the identity of the contents packed.

@@ -360,7 +360,7 @@ QString TalvikApp::projectPath()
 {
     return m_project ? m_project->projectPath() : QString();
 }
-void TalvikApp::saveDatabaseInto(const QString &, const QUuid &, uint32_t)
+void TalvikApp::saveDatabaseInto(const QString &, const QUuid &, uint32_t, const std::function<void()> &)
 {
 }
 int32_t TalvikApp::copyDatabaseInto(const QString &, const QUuid &, MessageHandler &)

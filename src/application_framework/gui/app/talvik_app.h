@@ -278,7 +278,10 @@ public:
     virtual unsigned backupsToKeep();
     virtual QString openProjectDialog();
     virtual QString projectPath();
-    virtual void saveDatabaseInto(const QString &workingFolder, const QUuid &uuid, uint32_t databaseId);
+    // Makes a copy of the database in the new working folder its home; its
+    // waits for the disk run beside this thread, which calls turn meanwhile.
+    virtual void saveDatabaseInto(const QString &workingFolder, const QUuid &uuid, uint32_t databaseId,
+                                  const std::function<void()> &turn);
     virtual int32_t copyDatabaseInto(const QString &workingFolder, const QUuid &uuid, MessageHandler &handler);
     virtual const QList<ArchiveListener> &archiveListeners() = 0;
     virtual void ensureRootObjects(uint32_t databaseId);
@@ -379,6 +382,10 @@ private:
     void onCommit(uint32_t databaseId);
     void createActions();
     void setSaveEnabled(bool enabled);
+    // Lets go of a document object that a Save As or an Archive no longer
+    // needs (the location left behind, or the copy that failed) beside this
+    // thread, with its working folder.
+    void releaseBeside(std::unique_ptr<ArchiveProject> project);
     void setDocumentActionsEnabled(bool enabled);
     void announceModified(bool modified);
     QString askSaveFile(const QString &title, const QString &fileType, const QString &suffix,

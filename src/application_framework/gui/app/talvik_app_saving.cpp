@@ -370,6 +370,12 @@ Talvik::Result<> TalvikApp::saveProjectAs()
             afterSaveAs(ok);
         }
         if (ok) {
+            // The location left behind goes before the window shows the new
+            // name: what the user does on seeing it is not met by a turn
+            // that lets only the Cancel through. Its database is the new
+            // location's now: the old object must not take it along.
+            newProject->setDatabaseId(-1);
+            releaseBeside(std::move(newProject));
             setProjectPath(path);
             setProjectVersion(VersionStamp::current().softwareVersion);
             projectIdentityChanged(m_project->workingFolder(), m_project->getUuid());
@@ -382,15 +388,16 @@ Talvik::Result<> TalvikApp::saveProjectAs()
         logLine(LogLevel::Error, "Saving as %s: %s", qUtf8Printable(path), error.what());
         QStringList reasons = handler.messages();
         reasons.append(archiveReason(error));
-        result = saveFailure(projectText(TextSaveFailed), path, reasons, copyFolders(*newProject, path));
+        // After the switch the copy is the open location.
+        const ArchiveProject &copy = newProject ? *newProject : *m_project;
+        result = saveFailure(projectText(TextSaveFailed), path, reasons, copyFolders(copy, path));
     }
-    // The previous project object after a success, the unused one after a
-    // failure. After a success the database is the new project's: the old
-    // object must not take it along.
+    // The unused project object after a failure, which may share the
+    // database that stays the open location's.
     if (newProject && newProject.get() != m_project.get() && hasOpenProject() &&
         newProject->getDatabaseId() == m_project->getDatabaseId())
         newProject->setDatabaseId(-1);
-    newProject.reset();
+    releaseBeside(std::move(newProject));
     return reported(projectText(TextSaveAs), result);
 }
 
@@ -432,7 +439,21 @@ Talvik::Result<> TalvikApp::archiveProject()
         reasons.append(archiveReason(error));
         result = saveFailure(projectText(TextSaveFailed), target, reasons, copyFolders(*newProject, target));
     }
+    releaseBeside(std::move(newProject));
     return reported(projectText(TextArchive), result);
+}
+
+void TalvikApp::releaseBeside(std::unique_ptr<ArchiveProject> project)
+{
+    if (!project)
+        return;
+    // The folder's own waits for the disk (its record going, its removal or
+    // its new name) run beside this thread, which turns meanwhile.
+    runBeside([&] { project.reset(); },
+              [this] {
+                  if (m_project)
+                      m_project->whileUnpacking();
+              });
 }
 
 bool TalvikApp::copyProjectTo(ArchiveProject &target, const QString &path, bool archive, ProgressHandler &progress,
@@ -442,7 +463,12 @@ bool TalvikApp::copyProjectTo(ArchiveProject &target, const QString &path, bool 
     StageScope stage(progress, {4});
     const QUuid uuid = QUuid::createUuid();
     target.setUuid(uuid);
-    if (!target.createForProject(uuid, path)) {
+    // The waits for the disk (the new folder's name and record, the
+    // database's flushes) run beside this thread, which turns meanwhile.
+    const auto turn = [this] { m_project->whileUnpacking(); };
+    bool created = false;
+    runBeside([&] { created = target.createForProject(uuid, path); }, turn);
+    if (!created) {
         reportError(handler, target.lastError());
         return false;
     }
@@ -456,7 +482,7 @@ bool TalvikApp::copyProjectTo(ArchiveProject &target, const QString &path, bool 
     } else {
         target.setDatabaseId(m_project->getDatabaseId());
         target.setModified(false);
-        saveDatabaseInto(target.workingFolder(), uuid, uint32_t(m_project->getDatabaseId()));
+        saveDatabaseInto(target.workingFolder(), uuid, uint32_t(m_project->getDatabaseId()), turn);
     }
     progress.advance();
     target.setModified(true);

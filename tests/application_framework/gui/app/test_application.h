@@ -139,10 +139,11 @@ public:
         return writtenFormat;
     }
     unsigned backupsToKeep() override { return keep; }
-    void saveDatabaseInto(const QString &workingFolder, const QUuid &, uint32_t databaseId) override
+    void saveDatabaseInto(const QString &workingFolder, const QUuid &, uint32_t databaseId,
+                          const std::function<void()> &turn) override
     {
         Archive::saveDatabaseAs(workingFolder + QStringLiteral("/archive.dreb"), writtenFormat, 0, 0, std::nullopt,
-                                databaseId);
+                                databaseId, turn);
     }
     const QList<ArchiveListener> &archiveListeners() override
     {
