@@ -13,6 +13,11 @@ bool isProvedPlace(const Place &place, const Place &proved)
 
 namespace {
 
+bool sameAddress(const Place &a, const Place &b)
+{
+    return a.address.isEqual(b.address, QHostAddress::ConvertV4MappedToIPv4);
+}
+
 Action decideReply(const EntryState &entry, const Heard &heard)
 {
     if (entry.contestant)
@@ -45,8 +50,11 @@ Action decideReply(const EntryState &entry, const Heard &heard)
         return Action::NoteConflict;
     if (entry.home && heard.place == *entry.home)
         return heard.sessionPossible ? Action::TakeBack : Action::NoteConflict;
-    if (entry.home && entry.homeHeard)
-        return Action::NoteConflict;
+    if (entry.home && entry.homeHeard) {
+        const bool restartedAtHome = heard.sessionPossible && *entry.home == place && sameAddress(heard.place, place) &&
+                                     !(entry.provedLogin && isProvedPlace(place, *entry.provedLogin));
+        return restartedAtHome ? Action::StartMove : Action::NoteConflict;
+    }
     if (heard.sessionPossible)
         return Action::StartMove;
     return entry.home ? Action::NoteConflict : Action::MoveNow;

@@ -35,7 +35,14 @@
 //     conflicting claim: a live session is the truth about its controller.
 //  9. The home (the place of the last session) takes the entry back.
 // 10. While the home has been heard within the silence window, another
-//     place is a conflicting claim.
+//     place is a conflicting claim, but for the home's own address at
+//     another port while nothing is held at the home: a controller that
+//     restarted there answers so, and a move is asked for. Only a session
+//     there completes it, and a session at the home's address reaches
+//     whatever holds that address, as the home's own retries do: a forged
+//     reply from it gains nothing that the home does not give. A home
+//     where a login was proved keeps its claim for the window (the
+//     remembered login goes to the proved place only).
 // 11. Otherwise a move is asked for where a session can be held there;
 //     where none can, an entry that never held one moves at once, and one
 //     that did stays (a conflicting claim).

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,14 +171,35 @@ void PasswordDialog::onOkPressed()
         accept();
 }
 
+bool PasswordDialog::event(QEvent *event)
+{
+    // A window system makes a new window active some time after it shows:
+    // an X server once it has mapped the window, a window manager when it
+    // grants the request. Until then the keyboard is still with the window
+    // the login came from; at the first activation the field takes the
+    // focus, whatever held it in the dialog meanwhile.
+    if (event->type() == QEvent::WindowActivate && !m_activated) {
+        m_activated = true;
+        m_widget->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return QDialog::event(event);
+}
+
 void PasswordDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     // However it came (a login over the launch dialog's place, over another
-    // location's window, or over nothing), the dialog takes the keyboard and
-    // its field the focus: the password typed at once goes there.
+    // location's window, or over nothing), the dialog asks for the keyboard
+    // and its field is the one to have the focus: the password typed once
+    // the dialog is up goes there.
     activateWindow();
     m_widget->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void PasswordDialog::hideEvent(QHideEvent *event)
+{
+    m_activated = false;
+    QDialog::hideEvent(event);
 }
 
 void PasswordDialog::changeEvent(QEvent *event)

@@ -92,13 +92,18 @@ public slots:
     void onOkPressed();
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void retranslate();
 
     QByteArray *m_hash;
+    // Whether the window system has made the dialog active since it last
+    // showed.
+    bool m_activated = false;
     AbstractPasswordWidget *m_widget;
     QPushButton *m_okButton = nullptr;
     QPushButton *m_cancelButton = nullptr;

@@ -530,6 +530,9 @@ void PanoramaViewWidget::deactivate()
     m_previewControls->clearClip();
     m_previewControls->clearClips();
     m_panoramaProperties->setPanorama(-1);
+    // The folders the library was opened into are the location's: the next
+    // one's library starts at its top folder.
+    m_mediaLibrary->removeAllTabs();
     OrvelloViewBase::deactivate();
     updateActions();
 }

@@ -548,6 +548,10 @@ void ScheduleViewWidget::deactivate()
     m_calendar->deactivate();
     for (PlaylistEditorWidget *editor : playlistEditors())
         editor->clear();
+    // The folders the libraries were opened into are the location's: the
+    // next one's libraries start at its top folder.
+    for (MediaLibraryWidget *library : mediaLibraries())
+        library->removeAllTabs();
     m_timelines->deactivateProject();
     m_triggers->deactivateProject();
     m_panoramas->clear();

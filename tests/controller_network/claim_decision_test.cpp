@@ -97,8 +97,17 @@ TEST(ClaimDecision, EveryEntryStateAndReply)
          Action::UpdateFacts},
         // Its own address with another port is another place.
         {"own address, another port, session held", atHome(true, true), reply(ownOtherPort), Action::NoteConflict},
+        // A controller restarted at another port: a session there is asked
+        // for at once, as long as nothing is held at its home; a session
+        // is what completes the move.
         {"own address, another port, no session, home heard", atHome(false, true), reply(ownOtherPort),
+         Action::StartMove},
+        {"own address, another port, no session, home heard, no session possible there", atHome(false, true),
+         reply(ownOtherPort, key, false), Action::NoteConflict},
+        {"own address, another port, an attempt at home alive", atHome(true, true), reply(ownOtherPort),
          Action::NoteConflict},
+        {"own address, another port, home heard, entry elsewhere",
+         with(atHome(false, true), [](EntryState &s) { s.place = other; }), reply(ownOtherPort), Action::NoteConflict},
         {"own address, another port, no session, home silent", atHome(false, false), reply(ownOtherPort),
          Action::StartMove},
         // The proved-login address with another port, while the session at

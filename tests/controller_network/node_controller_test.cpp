@@ -1627,13 +1627,14 @@ INSTANTIATE_TEST_SUITE_P(Restarts, Reboots,
                                     (c.forgerListens ? "BesideAListeningClaimer" : "BesideADeadAddress");
                          });
 
-// A controller that the network finds and whose address the user also
-// typed restarts: its session drops, it is silent for a while by the
-// controller's clock, and it answers again at the same address, at its
+// A controller that the network finds, and whose address the user may
+// also have typed, restarts: its session drops, it is silent for a while by
+// the controller's clock, and it answers again at the same address, at its
 // port or at another one. It is back in session (what the Controllers
-// page shows as Online) within a few ticks of its return at its place, or
-// of the end of the silence window at another port, not when its entry is
-// given up and the typed address's backoff has run out.
+// page shows as Online) within a few ticks of its return, at its place or
+// as found at another port of its address; held by its typed address at
+// another port, within a few ticks of the end of the silence window. Not
+// when its entry is given up and the typed address's backoff has run out.
 struct ComebackCase
 {
     qint64 downMs;
@@ -1679,9 +1680,11 @@ TEST_P(Comebacks, ARestartedControllerIsBackInSessionSoonAfterItAnswers)
 
     startSim(QStringLiteral("2.16.4"), 24, genuineOptions(false), QStringLiteral("KMQ"), {}, c.samePort ? port : 0);
     ASSERT_EQ(sim->port() == port, c.samePort);
-    // Another port is another place: its answer is a claim until the old
-    // place has been silent for the silence window.
-    if (!c.samePort)
+    // The typed address names its old port: the found answer at another
+    // port is a claim until the old place has been silent for the silence
+    // window. As found, a session at the new port of its address is asked
+    // for at its first answer.
+    if (!c.samePort && c.typedFirst)
         clock.offset += NodeController::kSilenceMs;
     QElapsedTimer back;
     back.start();
@@ -1693,9 +1696,9 @@ TEST_P(Comebacks, ARestartedControllerIsBackInSessionSoonAfterItAnswers)
 
 INSTANTIATE_TEST_SUITE_P(Restarts, Comebacks,
                          ::testing::Values(ComebackCase{2000, true, false}, ComebackCase{12000, true, false},
-                                           ComebackCase{12000, false, false}, ComebackCase{2000, true, true},
-                                           ComebackCase{12000, true, true}, ComebackCase{2000, false, true},
-                                           ComebackCase{12000, false, true}),
+                                           ComebackCase{2000, false, false}, ComebackCase{12000, false, false},
+                                           ComebackCase{2000, true, true}, ComebackCase{12000, true, true},
+                                           ComebackCase{2000, false, true}, ComebackCase{12000, false, true}),
                          [](const ::testing::TestParamInfo<ComebackCase> &info) {
                              return "Down" + std::to_string(info.param.downMs / 1000) + "s" +
                                     (info.param.samePort ? "AtItsPort" : "AtAnotherPort") +

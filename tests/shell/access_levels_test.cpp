@@ -78,6 +78,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -181,7 +182,10 @@ protected:
 
     // The login of the level's user, queued on the driver as the user does
     // it: the user picked, Login, the password typed and Return. Nothing for
-    // a location without users.
+    // a location without users. The password is typed where the keyboard's
+    // focus is, as the user types it, once the window system has made the
+    // dialog the active window: a focus anywhere but in its field fails the
+    // test there, and the dialog is cancelled rather than left waiting.
     static void queueLogin(ModalDriver &driver, const Users &users, int level)
     {
         if (level == nobody)
@@ -198,10 +202,24 @@ protected:
                 QTest::mouseClick(login->form().loginButton, Qt::LeftButton);
             })
             .then([password](QWidget *modal) {
-                auto *dialog = qobject_cast<PasswordDialog *>(modal);
+                const QPointer<PasswordDialog> dialog = qobject_cast<PasswordDialog *>(modal);
                 ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-                QTest::keyClicks(QApplication::focusWidget(), password);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                const auto cancel = qScopeGuard([dialog] {
+                    if (dialog && dialog->isVisible())
+                        dialog->reject();
+                });
+                QLineEdit *field = static_cast<EnterPasswordWidget *>(dialog->passwordWidget())->form().passwordEdit;
+                ASSERT_TRUE(OrvelloTest::waitUntil([dialog] {
+                    return !dialog || QApplication::activeWindow() == dialog;
+                })) << "the password dialog never became the active window";
+                ASSERT_TRUE(dialog);
+                QWidget *focus = QApplication::focusWidget();
+                ASSERT_EQ(focus, field) << "the password dialog has the focus "
+                                        << (focus ? focus->metaObject()->className() : "nowhere") << " "
+                                        << (focus ? focus->objectName().toStdString() : std::string())
+                                        << ", not in its password field";
+                QTest::keyClicks(focus, password);
+                QTest::keyClick(focus, Qt::Key_Return);
             });
     }
 
@@ -1350,47 +1368,8 @@ protected:
         QTest::keyClick(editor, Qt::Key_Escape);
     }
 
-    // The login of the location handed over, typed into the password
-    // field itself: on a real window system the focus goes where the
-    // window system last left it, which after a drag is not always the new
-    // dialog.
-    static void queueLoginIntoItsField(ModalDriver &driver, const Users &users, int level)
-    {
-        const quint32 userId = users.at(level);
-        const QString password = QString::fromLatin1(levelUserName(level)).toLower();
-        driver
-            .then([userId](QWidget *modal) {
-                auto *login = qobject_cast<LoginUsersDialog *>(modal);
-                ASSERT_NE(login, nullptr) << modal->metaObject()->className();
-                const QModelIndex index = ArchiveObjectModel::indexForObjectId(login->usersTable()->model(), userId);
-                ASSERT_TRUE(index.isValid());
-                login->usersTable()->setCurrentIndex(index);
-                QTest::mouseClick(login->form().loginButton, Qt::LeftButton);
-            })
-            .then([password](QWidget *modal) {
-                auto *dialog = qobject_cast<PasswordDialog *>(modal);
-                ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-                QLineEdit *field = nullptr;
-                for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
-                    if (edit->echoMode() == QLineEdit::Password && edit->isVisible())
-                        field = edit;
-                ASSERT_NE(field, nullptr) << "the dialog shows no password field";
-                QTest::keyClicks(field, password);
-                QTest::keyClick(field, Qt::Key_Return);
-            });
-    }
-
-    // openAs for an Admin, the password typed into its field.
-    void openAsAdmin(const QString &path, const Users &users)
-    {
-        ModalDriver driver;
-        queueLoginIntoItsField(driver, users, admin);
-        ASSERT_TRUE(app().openProjectFile(path));
-        EXPECT_EQ(driver.pending(), 0u);
-        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
-        ASSERT_EQ(app().currentAccessLevel(), admin);
-        showWindow();
-    }
+    // openAs for an Admin.
+    void openAsAdmin(const QString &path, const Users &users) { openAs(path, users, admin); }
 
     // The drag under way in a window, if any.
     static bool dragUnderWay()
@@ -1540,7 +1519,7 @@ TEST_P(SecondStartInsideALoop, WaitsForTheLoopAndThenOpens)
     ModalDriver driver;
     if (loop == NestedLoop::PlaylistEditorDrag)
         driver.then([](QWidget *modal) { dragARowOf(modal); });
-    queueLoginIntoItsField(driver, m_guardedUsers, admin);
+    queueLogin(driver, m_guardedUsers, admin);
     QTimer inside;
     inside.setInterval(10);
     QObject::connect(&inside, &QTimer::timeout, [&] {

@@ -6,6 +6,12 @@
 #include "application_framework/gui/widgets/progress_overlay_widget.h"
 #include "application_framework/settings/versioned_settings.h"
 #include "edit_commands/content_instance_commands.h"
+#include "forvane/object_folder.h"
+#include "kiv/operations/folder_operations.h"
+#include "media_library_views/preset_list_view.h"
+#include "schedule_views/schedule_view_widget.h"
+#include "shell/gui/orvello_view_tab_bar.h"
+#include "shell/gui/view_kinds.h"
 #include "kiv/content_instance.h"
 #include "kiv/media_resource.h"
 #include "media_library_views/media_library_widget.h"
@@ -40,6 +46,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ShellTest;
 
@@ -344,4 +352,79 @@ TEST_F(LocationServices, ClipsOfOneContentAreEachNamedInTheIssuesForTheirOwnFile
         },
         15000))
         << namedMissing().join(", ").toStdString();
+}
+
+// A library left opened into a folder of one location: the next location's
+// library, on each page that has one, starts at its top folder, and New
+// Folder makes a folder there (a folder of the location before is no
+// parent in this one).
+TEST_F(LocationServices, ALibraryLeftInAFolderStartsTheNextLocationAtItsTopFolder)
+{
+    struct Page
+    {
+        const char *name;
+        int kind;
+        // The library shows on the page without further steps.
+        bool shown;
+        std::function<MediaLibraryWidget *()> library;
+    };
+    OrvelloGui &gui = *OrvelloGui::instance();
+    const Page pages[] = {
+        {"Panorama", panoramaViewKind, true,
+         [&gui] { return static_cast<PanoramaViewWidget *>(gui.panoramaView())->mediaLibrary(); }},
+        {"Schedule", scheduleViewKind, false,
+         [&gui] { return static_cast<ScheduleViewWidget *>(gui.scheduleView())->mediaLibrary(); }},
+    };
+    const auto folders = [] { return Archive::getArrayObjectCount(Forvane::ObjectFolder::locationArrayId); };
+    for (const Page &page : pages) {
+        SCOPED_TRACE(page.name);
+        ASSERT_TRUE(app().newProject());
+        KivWindow *window = primaryWindow();
+        ASSERT_NE(window, nullptr);
+        window->resize(1280, 800);
+        window->show();
+        gui.tabBar(window)->selectTab(page.kind);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        KivOperations::FolderUndoData folder(0);
+        {
+            Archive::EditTransaction transaction(Archive::getCurrentDatabaseId());
+            KivOperations::createObjectFolder(QStringLiteral("Stills"), folder);
+            transaction.commit();
+        }
+        MediaLibraryWidget *library = page.library();
+        ASSERT_NE(library, nullptr);
+        const auto folderRow = [&] {
+            return library->currentFilterModel()->mapFromSource(
+                app().mediaClipModel()->indexOfFolder(qint32(folder.getFolderId()), 0));
+        };
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return folderRow().isValid(); })) << "the folder is listed";
+        if (page.shown) {
+            ASSERT_TRUE(OrvelloTest::waitUntil([&] {
+                return library->isVisible() && library->itemView()->visualRect(folderRow()).isValid();
+            })) << "the folder is shown";
+            QTest::mouseDClick(library->itemView()->viewport(), Qt::LeftButton, {},
+                               library->itemView()->visualRect(folderRow()).center());
+        } else {
+            // The event's playlist editor holds this one, shown only with
+            // an event: the double-click its view hands on.
+            emit library->itemView()->doubleClicked(folderRow());
+        }
+        ASSERT_EQ(library->currentPath().size(), 2) << "opened into the folder";
+
+        ASSERT_TRUE(app().newProject());
+        gui.tabBar(primaryWindow())->selectTab(page.kind);
+        library = page.library();
+        ASSERT_NE(library, nullptr);
+        EXPECT_EQ(library->currentPath().size(), 1) << "the next location's library is in a folder of the one before";
+        const quint32 before = folders();
+        auto *button = library->findChild<QPushButton *>(QStringLiteral("newFolderButton"));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        if (page.shown)
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            button->click();
+        EXPECT_EQ(folders(), before + 1) << "New Folder made no folder";
+        closeLocation();
+    }
 }
