@@ -17,6 +17,7 @@
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
 #include "talvik_core/core/prompt.h"
+#include "talvik_core/core/run_beside.h"
 #include "talvik_core/io/file_archive.h"
 
 #include "os/path_status.h"
@@ -424,16 +425,24 @@ void OrvelloProject::whileUnpacking()
     letProgressInputThrough(true);
 }
 
-void OrvelloProject::copyCachedFolders(const ArchiveProject &source)
+void OrvelloProject::copyCachedFolders(ArchiveProject &source)
 {
-    for (const char *name : {ForvaneProjectStore::projectsFolderName, ForvaneProjectStore::contentFolderName}) {
-        const QString target = workingFolder() + QLatin1Char('/') + QLatin1String(name);
-        const QString from = source.workingFolder() + QLatin1Char('/') + QLatin1String(name);
-        if (QFileInfo::exists(target) && !FileUtils::removePath(target))
-            logLine(LogLevel::Error, "Save as: could not remove %s", qPrintable(target));
-        if (QFileInfo::exists(from) && !FileUtils::copyPath(from, target))
-            logLine(LogLevel::Error, "Save as: could not copy %s to %s", qPrintable(from), qPrintable(target));
-    }
+    const QString targetFolder = workingFolder();
+    const QString sourceFolder = source.workingFolder();
+    // A large cache is long disk work: it runs beside this thread, which
+    // turns with the source location's input held meanwhile.
+    runBeside(
+        [&] {
+            for (const char *name : {ForvaneProjectStore::projectsFolderName, ForvaneProjectStore::contentFolderName}) {
+                const QString target = targetFolder + QLatin1Char('/') + QLatin1String(name);
+                const QString from = sourceFolder + QLatin1Char('/') + QLatin1String(name);
+                if (QFileInfo::exists(target) && !FileUtils::removePath(target))
+                    logLine(LogLevel::Error, "Save as: could not remove %s", qPrintable(target));
+                if (QFileInfo::exists(from) && !FileUtils::copyPath(from, target))
+                    logLine(LogLevel::Error, "Save as: could not copy %s to %s", qPrintable(from), qPrintable(target));
+            }
+        },
+        [&source] { source.whileUnpacking(); });
 }
 
 bool OrvelloProject::saveDatabase(MessageHandler &handler)

@@ -69,8 +69,10 @@ public:
     void whileUnpacking() override;
 
     // Save as: the imported-project store and the content cache go with the
-    // location into its new working folder, replacing what was there.
-    void copyCachedFolders(const ArchiveProject &source);
+    // location into its new working folder, replacing what was there; the
+    // copy runs beside the calling thread, which turns through the source's
+    // whileUnpacking until it ends.
+    void copyCachedFolders(ArchiveProject &source);
     // Re-roots the resource index on this working folder and writes the
     // database; false after telling the handler why.
     bool saveDatabase(MessageHandler &handler);

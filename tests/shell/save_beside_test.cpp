@@ -1,13 +1,19 @@
 #include "shell_application.h"
 
+#include "edit_commands/project_commands.h"
+#include "kiv/project_revision.h"
+#include "media_sync/media/media_metadata_provider.h"
+#include "project_loading/forvane_project_store.h"
 #include "shell/orvello_project.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_project.h"
+#include "talvik_core/archive/undo_controller.h"
 
 #include "orvello_test/child_process.h"
 #include "orvello_test/scripted_prompter.h"
 #include "orvello_test/temp_dir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -64,8 +70,44 @@ bool syncMarker(const QString &path)
     return app().closeProject() ? 0 : 1;
 });
 
+// Imports a project into the open location and puts a file into its content
+// cache: the folders a Save As takes along. False when a step fails.
+bool fillCachedFolders(const QString &folder)
+{
+    const QString projectFile = folder + QStringLiteral("/show.fv2");
+    if (!writeOneControllerProject(projectFile))
+        return false;
+    auto *import = new ImportForvaneProjectsCommand(*app().metaDataProvider(), QStringList{projectFile});
+    if (!import->precheck()) {
+        delete import;
+        return false;
+    }
+    UndoController::instance()->push(import);
+    if (Archive::getArrayObjectCount(Kiv::Project::arrayId) != 1u)
+        return false;
+    const QString cached = app().getWorkingFolderPath() + QLatin1Char('/') +
+                           QLatin1String(ForvaneProjectStore::contentFolderName) + QStringLiteral("/cache/marker");
+    QFile file(cached);
+    return QDir().mkpath(QFileInfo(cached).path()) && file.open(QIODevice::WriteOnly) &&
+           file.write(QByteArray(256 * 1024, 'c')) == 256 * 1024;
+}
+
+// Whether the open location's working folder holds the imported project and
+// the content cache's file that fillCachedFolders made.
+bool holdsCachedFolders()
+{
+    const QString folder = app().getWorkingFolderPath();
+    const QDir projects(folder + QLatin1Char('/') + QLatin1String(ForvaneProjectStore::projectsFolderName));
+    return !projects.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty() &&
+           QFileInfo(folder + QLatin1Char('/') + QLatin1String(ForvaneProjectStore::contentFolderName) +
+                     QStringLiteral("/cache/marker"))
+                   .size() == 256 * 1024;
+}
+
 // A saved and changed location copied by the user (the first argument
-// names how: "as-new", "as-over" or "archive") into the folder named second.
+// names how: "as-new", "as-over", "as-imports" for a Save As of a location
+// that imports a project and has a content cache, or "archive") into the
+// folder named second.
 // The main thread's process id and the folder of all working folders go
 // into the file named third, one a line; the main thread syncs the files
 // named fourth with "-begin" and "-end" just before and after the copy.
@@ -78,6 +120,9 @@ bool syncMarker(const QString &path)
     const QString copy = folder + (how == QLatin1String("archive") ? QStringLiteral("/Dock.archive.ovl")
                                                                    : QStringLiteral("/Dock copy.ovl"));
     if (!saveNewLocation(prompter, path) || addEventPlayingANewPlaylist() == Archive::noObjectId)
+        return 1;
+    const bool imports = how == QLatin1String("as-imports");
+    if (imports && !fillCachedFolders(folder))
         return 1;
     // A file that the copy replaces, as the save dialog let the user choose.
     if (how == QLatin1String("as-over") && !QFile::copy(path, copy))
@@ -94,7 +139,7 @@ bool syncMarker(const QString &path)
         how == QLatin1String("archive")
             ? !copied && copied.error().isEmpty() && app().getProjectPath() == path
             : copied && app().getProjectPath() == copy && QFileInfo(copy).size() > 0 && !app().project()->isModified();
-    if (!asExpected)
+    if (!asExpected || (imports && !holdsCachedFolders()))
         return 1;
     QFile pidFile(arguments.value(2));
     if (!pidFile.open(QIODevice::WriteOnly) ||
@@ -106,8 +151,9 @@ bool syncMarker(const QString &path)
     return app().closeProject() ? 0 : 1;
 });
 
-// The traced calls: every sync, and the writes that pack a location file.
-constexpr char kTracedCalls[] = "fsync,fdatasync,sync_file_range,syncfs,sync,write";
+// The traced calls: every sync, and the writes and copies of data that pack
+// a location file or fill the folders a Save As takes along.
+constexpr char kTracedCalls[] = "fsync,fdatasync,sync_file_range,syncfs,sync,write,sendfile,copy_file_range,ioctl";
 
 // The calls of the trace that concern the location between the child's two
 // marks: those of the main thread, and how many came from other threads.
@@ -119,7 +165,21 @@ struct MarkedCalls
     bool ended = false;
     QStringList onMain;
     int beside = 0;
+    // Of those beside: the calls on the imported projects or content cache.
+    int cachedBeside = 0;
 };
+
+// Whether file lies in the imported-project store or the content cache of
+// a working folder.
+bool isCached(const QString &file)
+{
+    for (const char *name : {ForvaneProjectStore::projectsFolderName, ForvaneProjectStore::contentFolderName}) {
+        const QString folder = QLatin1Char('/') + QLatin1String(name);
+        if (file.endsWith(folder) || file.contains(folder + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
 
 MarkedCalls markedCalls(const QStringList &trace, const QString &mainThread, const QString &marker,
                         const std::function<bool(const QString &)> &inside)
@@ -143,14 +203,20 @@ MarkedCalls markedCalls(const QStringList &trace, const QString &mainThread, con
         }
         if (!calls.begun || (!file.isEmpty() && !inside(file)))
             continue;
-        // Of the writes, only those of the location file being packed: the
-        // database's records are written on the window's thread by design.
-        if (match.captured(2) == QLatin1String("write") && !file.contains(QLatin1String(".ovl.saving-")))
+        // Of the writes and copies, only those of the location file being
+        // packed and of the folders a Save As takes along: the database's
+        // records are written on the window's thread by design.
+        static const QStringList dataCalls{QStringLiteral("write"), QStringLiteral("sendfile"),
+                                           QStringLiteral("copy_file_range"), QStringLiteral("ioctl")};
+        const bool cached = isCached(file);
+        if (dataCalls.contains(match.captured(2)) && !file.contains(QLatin1String(".ovl.saving-")) && !cached)
             continue;
-        if (match.captured(1) == mainThread)
+        if (match.captured(1) == mainThread) {
             calls.onMain.append(line);
-        else
+        } else {
             ++calls.beside;
+            calls.cachedBeside += cached ? 1 : 0;
+        }
     }
     return calls;
 }
@@ -196,9 +262,10 @@ TEST(SaveBesideTheWindow, NoFlushOfASaveRunsOnTheWindowsThread)
 // Nor in a copy of the location: the new working folder made, the database
 // copied into it, the new file packed and put in place, and the folder the
 // copy leaves, in a Save As into a new file and over one, and in an
-// Archive. Every data or folder sync of a location file or of a working
-// folder, and the packing, come from a thread beside the window's while it
-// turns.
+// Archive; and the imported projects and the content cache that a Save As
+// copies into the new working folder. Every data or folder sync of a
+// location file or of a working folder, the packing and the copies of the
+// cached folders come from a thread beside the window's while it turns.
 TEST(SaveBesideTheWindow, NoFlushOfACopyRunsOnTheWindowsThread)
 {
     struct Case
@@ -207,8 +274,10 @@ TEST(SaveBesideTheWindow, NoFlushOfACopyRunsOnTheWindowsThread)
         // The syncs beside at least: the new folder's name and record, and
         // for a Save As the database's files and folders and the new file.
         int leastBeside;
+        // Of those, the writes or copies of the cached folders' files.
+        int leastCached;
     };
-    const Case cases[] = {{"as-new", 8}, {"as-over", 8}, {"archive", 2}};
+    const Case cases[] = {{"as-new", 8, 0}, {"as-over", 8, 0}, {"as-imports", 8, 1}, {"archive", 2, 0}};
     for (const Case &copy : cases) {
         SCOPED_TRACE(copy.how);
         OrvelloTest::TempDir dir;
@@ -232,5 +301,6 @@ TEST(SaveBesideTheWindow, NoFlushOfACopyRunsOnTheWindowsThread)
         ASSERT_TRUE(calls.begun && calls.ended) << trace->join('\n').toStdString();
         EXPECT_TRUE(calls.onMain.isEmpty()) << calls.onMain.join('\n').toStdString();
         EXPECT_GE(calls.beside, copy.leastBeside) << trace->join('\n').toStdString();
+        EXPECT_GE(calls.cachedBeside, copy.leastCached) << trace->join('\n').toStdString();
     }
 }
