@@ -7,6 +7,7 @@
 #include "talvik_core/archive/database_registry.h"
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
+#include "talvik_core/core/run_beside.h"
 
 #include "os/file_descriptor.h"
 #include "os/path_status.h"
@@ -166,6 +167,8 @@ bool removeTreeBelow(const QString &root, const QString &path)
 
 bool removeTreeBelowBeside(const QString &root, const QString &path)
 {
+    if (diskWaits() == DiskWaits::Here)
+        return removeTreeBelow(root, path);
     if (const std::optional<bool> done = refusedOrAbsent(root, path))
         return *done;
     const QString cleanPath = QDir::cleanPath(path);

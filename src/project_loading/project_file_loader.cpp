@@ -211,7 +211,7 @@ qint32 ProjectFileLoader::loadProject(ForvaneProjectStore::Data &body, const QSt
         std::uint64_t reported = 0;
         progress.pushDefaultStage(0);
         const std::function<void()> &turn = ForvaneProjectStore::waitTurn();
-        runBeside(
+        waitForDiskBeside(
             [&] {
                 extracted = archive.extractAll(absoluteFolder, &unpackTracker);
                 error = FileArchive::lastError();

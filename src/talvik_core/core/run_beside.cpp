@@ -2,6 +2,7 @@
 
 #include "talvik_core/core/log.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -45,4 +46,29 @@ void runBeside(const std::function<void()> &work, const std::function<void()> &t
     }
     if (thrown)
         std::rethrow_exception(thrown);
+}
+
+namespace {
+
+std::atomic<DiskWaits> g_diskWaits{DiskWaits::Beside};
+
+} // namespace
+
+void setDiskWaits(DiskWaits where)
+{
+    g_diskWaits.store(where, std::memory_order_relaxed);
+}
+
+DiskWaits diskWaits()
+{
+    return g_diskWaits.load(std::memory_order_relaxed);
+}
+
+void waitForDiskBeside(const std::function<void()> &work, const std::function<void()> &turn)
+{
+    if (diskWaits() == DiskWaits::Here) {
+        work();
+        return;
+    }
+    runBeside(work, turn);
 }

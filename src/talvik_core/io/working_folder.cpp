@@ -580,7 +580,7 @@ void WorkingFolder::close()
 
 void WorkingFolder::waitForDisk(const std::function<void()> &work)
 {
-    runBeside(work, [this] { whileUnpacking(); });
+    waitForDiskBeside(work, [this] { whileUnpacking(); });
 }
 
 void WorkingFolder::closeHere()
