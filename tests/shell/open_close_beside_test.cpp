@@ -1,16 +1,21 @@
 #include "shell_application.h"
 
 #include "edit_commands/project_commands.h"
+#include "controllers_views/login_dialog.h"
 #include "kiv/project_revision.h"
+#include "kiv/user.h"
 #include "media_sync/media/media_metadata_provider.h"
 #include "shell/orvello_project.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/undo_controller.h"
 
 #include "orvello_test/child_process.h"
+#include "orvello_test/modal_driver.h"
+#include "orvello_test/scoped_database.h"
 #include "orvello_test/scripted_prompter.h"
 #include "orvello_test/temp_dir.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,11 +41,20 @@ bool syncMarker(const QString &path)
     return synced;
 }
 
-// A new location that imports a project, saved as the file and closed.
-bool saveClosedLocation(OrvelloTest::ScriptedPrompter &prompter, const QString &path, const QString &projectFile)
+// A new location that imports a project (when given) and guards itself by
+// a login (withUser), saved as the file and closed.
+bool saveClosedLocation(OrvelloTest::ScriptedPrompter &prompter, const QString &path, const QString &projectFile,
+                        bool withUser = false)
 {
     if (!app().newProject())
         return false;
+    if (withUser) {
+        Kiv::User user;
+        user.setName(QStringLiteral("Ana"));
+        user.setAccessLevel(0);
+        user.setNumber(1);
+        OrvelloTest::commitRecord(Kiv::User::arrayId, user);
+    }
     if (!projectFile.isEmpty()) {
         auto *command = new ImportForvaneProjectsCommand(*app().metaDataProvider(), QStringList{projectFile});
         if (!command->precheck()) {
@@ -55,44 +69,63 @@ bool saveClosedLocation(OrvelloTest::ScriptedPrompter &prompter, const QString &
     return app().saveProject() && app().closeProject();
 }
 
-// Two locations saved into the folder named first, the first importing a
-// project. Between syncs of the files named third with "-begin" and
-// "-end", the main thread opens the first, opens the second in its place
-// (which closes the first), closes it, opens the first again and closes
-// it. The process id (its main thread's) and the folder of the working
-// folders go into the file named second, one a line.
-[[maybe_unused]] const OrvelloTest::ChildMode
-    openAndClose("open-close-two-locations", [](const QStringList &arguments) {
-        ensureLaunched();
-        OrvelloTest::ScriptedPrompter prompter;
-        const QString folder = arguments.value(0);
-        const QString first = folder + QStringLiteral("/North.ovl");
-        const QString second = folder + QStringLiteral("/South.ovl");
-        const QString projectFile = folder + QStringLiteral("/show.fvp");
-        if (!writeOneControllerProject(projectFile) || !saveClosedLocation(prompter, first, projectFile) ||
-            !saveClosedLocation(prompter, second, QString()))
+// Three locations saved into the folder named first, the first importing a
+// project, the third guarded by a login. Between syncs of the files named
+// third with "-begin" and "-end", the main thread opens the first, opens
+// the second in its place (which closes the first), closes it, opens the
+// first again, opens the third in its place but cancels its login (the
+// first stays open), and closes the first. The process id (its main
+// thread's) and the folder of the working folders go into the file named
+// second, one a line.
+int openAndCloseLocations(const QStringList &arguments)
+{
+    ensureLaunched();
+    OrvelloTest::ScriptedPrompter prompter;
+    const QString folder = arguments.value(0);
+    const QString first = folder + QStringLiteral("/North.ovl");
+    const QString second = folder + QStringLiteral("/South.ovl");
+    const QString guarded = folder + QStringLiteral("/Quay.ovl");
+    const QString projectFile = folder + QStringLiteral("/show.fvp");
+    if (!writeOneControllerProject(projectFile) || !saveClosedLocation(prompter, first, projectFile) ||
+        !saveClosedLocation(prompter, second, QString()) || !saveClosedLocation(prompter, guarded, QString(), true))
+        return 1;
+    if (!syncMarker(arguments.value(2) + QStringLiteral("-begin")))
+        return 1;
+    if (!app().openProjectFile(first) || !app().openProjectFile(second) || !app().closeProject() ||
+        !app().openProjectFile(first))
+        return 1;
+    {
+        bool loginCancelled = false;
+        OrvelloTest::ModalDriver driver;
+        driver.then([&loginCancelled](QWidget *modal) {
+            loginCancelled = qobject_cast<LoginUsersDialog *>(modal) != nullptr;
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        if (app().openProjectFile(guarded) || !loginCancelled || QFileInfo(app().getProjectPath()) != QFileInfo(first))
             return 1;
-        if (!syncMarker(arguments.value(2) + QStringLiteral("-begin")))
-            return 1;
-        if (!app().openProjectFile(first) || !app().openProjectFile(second) || !app().closeProject() ||
-            !app().openProjectFile(first) || !app().closeProject())
-            return 1;
-        if (!syncMarker(arguments.value(2) + QStringLiteral("-end")))
-            return 1;
-        QFile pidFile(arguments.value(1));
-        if (!pidFile.open(QIODevice::WriteOnly) ||
-            pidFile.write(QByteArray::number(qint64(::getpid())) + '\n' +
-                          QFile::encodeName(QFileInfo(OrvelloProject::cacheRoot()).canonicalFilePath())) <= 0)
-            return 1;
-        return 0;
-    });
+    }
+    if (!app().closeProject() || !syncMarker(arguments.value(2) + QStringLiteral("-end")))
+        return 1;
+    QFile pidFile(arguments.value(1));
+    if (!pidFile.open(QIODevice::WriteOnly) ||
+        pidFile.write(QByteArray::number(qint64(::getpid())) + '\n' +
+                      QFile::encodeName(QFileInfo(OrvelloProject::cacheRoot()).canonicalFilePath())) <= 0)
+        return 1;
+    return 0;
+}
+
+[[maybe_unused]] const OrvelloTest::ChildMode openAndClose("open-close-locations", openAndCloseLocations);
 
 } // namespace
 
 // The window's thread never waits for the disk while a location opens or
 // closes: every data or folder sync and every removal of a folder's tree
-// in an open, in the open of another location in its place, and in a
-// close, comes from a thread beside it while the window turns.
+// in an open, in the open of another location in its place, in an open
+// whose login is cancelled, and in a close, comes from a thread beside it
+// while the window turns.
 TEST(OpenCloseBesideTheWindow, NoFlushOrTreeRemovalOfAnOpenOrACloseRunsOnTheWindowsThread)
 {
     OrvelloTest::TempDir dir;
@@ -100,7 +133,7 @@ TEST(OpenCloseBesideTheWindow, NoFlushOrTreeRemovalOfAnOpenOrACloseRunsOnTheWind
     const QString marker = dir.filePath("opens");
     QString why;
     const std::optional<QStringList> trace =
-        OrvelloTest::traceChild("open-close-two-locations", {dir.path(), pidPath, marker},
+        OrvelloTest::traceChild("open-close-locations", {dir.path(), pidPath, marker},
                                 "fsync,fdatasync,sync_file_range,syncfs,sync,rmdir,unlinkat", &why);
     if (!trace)
         GTEST_SKIP() << why.toStdString();
