@@ -18,7 +18,11 @@
 // them keeps busy, beside the previous way of the save's half on the
 // window's thread (each file flushed as it was written there). Each run's
 // gaps go to standard error, and runsOver100Ms counts the runs past a
-// frame's budget of 100 ms.
+// frame's budget of 100 ms. BM_SwitchLocationGapsBesideAWriter measures the
+// same for another location opened in the place of the open one, its close
+// and the open of the first again, on a quiet disk and beside a writer,
+// beside the previous way of those opens' and closes' waits for the disk
+// on the window's thread.
 //
 // The application runs on the offscreen platform unless QT_QPA_PLATFORM says
 // otherwise, without the controller network's discovery, with settings and
@@ -46,6 +50,7 @@
 #include "talvik_core/archive/database_disk.h"
 #include "talvik_core/archive/edit_transaction.h"
 #include "talvik_core/core/prompt.h"
+#include "talvik_core/core/run_beside.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -533,6 +538,84 @@ void BM_AutoSaveGapsBesideAWriter(benchmark::State &state)
     QFile::remove(copy);
 }
 
+// A location opened in the place of the open one (which closes it), closed
+// (Ctrl+W), and the first opened again, while the disk is quiet (arg 0) or
+// kept busy by a writer beside them (arg 1), beside the previous way: the
+// waits of the opens and closes for the disk (the working folders' locks,
+// records and names, their clean-up, the removals of trees) on the
+// window's thread. Each iteration runs the three steps once each way, in
+// random order; both reuse working folders that earlier rounds left, as
+// locations opened again do. For both: the longest gap and the processor
+// time in it (the rest is waiting), the busiest gap's processor time, and
+// the runs with a gap past 100 ms.
+void BM_SwitchLocationGapsBesideAWriter(benchmark::State &state)
+{
+    closeLocation();
+    const QString other = scratch("other") + QStringLiteral(".ovl");
+    QDir().mkpath(QFileInfo(other).absolutePath());
+    if (!QFile::copy(g_location, other))
+        fail("the other location could not be copied");
+    const auto open = [](const QString &path) {
+        if (!app().openProjectFile(path))
+            fail("a location did not open");
+    };
+    const auto switchAndBack = [&](DiskWaits where) {
+        setDiskWaits(where);
+        OrvelloBench::GapMeter meter;
+        meter.start();
+        open(other);
+        if (!app().closeProject())
+            fail("the other location did not close");
+        open(g_location);
+        const OrvelloBench::Gaps gaps = meter.stop();
+        setDiskWaits(DiskWaits::Beside);
+        return gaps;
+    };
+    // Both locations' working folders exist from here on.
+    open(g_location);
+    switchAndBack(DiskWaits::Beside);
+    settle();
+    std::unique_ptr<OrvelloBench::BusyDisk> busy;
+    if (state.range(0) != 0)
+        busy = std::make_unique<OrvelloBench::BusyDisk>(g_root->filePath(QStringLiteral("busy.bin")));
+
+    OrvelloBench::PeerComparison comparison(state);
+    OrvelloBench::Gaps ours;
+    OrvelloBench::Gaps peer;
+    int oursOver = 0;
+    int peerOver = 0;
+    int run = 0;
+    for (auto _ : state) {
+        OrvelloBench::Gaps oursGaps;
+        OrvelloBench::Gaps peerGaps;
+        comparison.run([&] { oursGaps = switchAndBack(DiskWaits::Beside); },
+                       [&] { peerGaps = switchAndBack(DiskWaits::Here); });
+        settle();
+        ++run;
+        std::fprintf(stderr,
+                     "switch of locations beside %s run %d: longest gap %.1f ms (%.1f ms of it processor time), "
+                     "busiest %.1f ms; as before: %.1f ms (%.1f ms), busiest %.1f ms\n",
+                     busy ? "a writer" : "a quiet disk", run, oursGaps.longestMs, oursGaps.longestCpuMs,
+                     oursGaps.busiestMs, peerGaps.longestMs, peerGaps.longestCpuMs, peerGaps.busiestMs);
+        oursOver += oursGaps.longestMs > 100 ? 1 : 0;
+        peerOver += peerGaps.longestMs > 100 ? 1 : 0;
+        ours.widen(oursGaps);
+        peer.widen(peerGaps);
+    }
+    busy.reset();
+    comparison.report();
+    state.counters["longestGapMs"] = ours.longestMs;
+    state.counters["longestGapCpuMs"] = ours.longestCpuMs;
+    state.counters["busiestGapMs"] = ours.busiestMs;
+    state.counters["runsOver100Ms"] = oursOver;
+    state.counters["peer_longestGapMs"] = peer.longestMs;
+    state.counters["peer_longestGapCpuMs"] = peer.longestCpuMs;
+    state.counters["peer_busiestGapMs"] = peer.busiestMs;
+    state.counters["peer_runsOver100Ms"] = peerOver;
+    closeLocation();
+    QFile::remove(other);
+}
+
 BENCHMARK(BM_New)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAs)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -546,6 +629,13 @@ BENCHMARK(BM_AutoSaveGapsBesideAWriter)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(25);
+BENCHMARK(BM_SwitchLocationGapsBesideAWriter)
+    ->ArgName("busyDisk")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // Settings, runtime and data folders of its own, as the shell's tests do.
 void useOwnFolders(QTemporaryDir &root)

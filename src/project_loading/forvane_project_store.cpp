@@ -7,10 +7,24 @@
 #include "talvik_core/archive/database_registry.h"
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
+#include "talvik_core/core/run_beside.h"
+
+#include "os/file_descriptor.h"
+#include "os/path_status.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <stdio.h>
 
 namespace {
 
@@ -34,7 +48,11 @@ ForvaneProjectLoader *&installedLoader()
 
 ForvaneProjectLoader::~ForvaneProjectLoader() = default;
 
-bool removeTreeBelow(const QString &root, const QString &path)
+namespace {
+
+// What may be deleted at path below root: false when it is refused (said in
+// the log), true when there is nothing there, nothing when the tree is to go.
+std::optional<bool> refusedOrAbsent(const QString &root, const QString &path)
 {
     if (root.isEmpty() || QDir::isRelativePath(root)) {
         logString(LogLevel::Error,
@@ -62,7 +80,120 @@ bool removeTreeBelow(const QString &root, const QString &path)
         if (!info.exists())
             return true;
     }
+    return std::nullopt;
+}
+
+// A tree given up is first moved aside under this mark, in the folder that
+// held it, and removed from there beside the GUI thread; what a kill left
+// under the mark goes at the next preparation of the common folder.
+constexpr char kRemovingMark[] = ".removing-";
+
+// Trees being removed beside the GUI thread, each by a descriptor of the
+// folder it was moved aside in, so that the folder may move meanwhile (the
+// location's working folder takes its name at the close). The removals
+// still running at exit are waited for.
+class TreeRemovals
+{
+public:
+    ~TreeRemovals() { waitForAll(); }
+
+    void start(Os::FileDescriptor parent, const QString &name, const QString &shownPath)
+    {
+        auto owned = std::make_shared<Os::FileDescriptor>(std::move(parent));
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_running;
+        }
+        const auto remove = [this, owned, name, shownPath] {
+            if (!FileUtils::removeEntryIn(owned->get(), name))
+                logString(LogLevel::Warning,
+                          QStringLiteral("Cannot delete %1, moved aside from %2").arg(name, shownPath));
+            const std::lock_guard lock(m_mutex);
+            --m_running;
+            m_changed.notify_all();
+        };
+        try {
+            std::thread(remove).detach();
+        } catch (const std::system_error &failure) {
+            logString(LogLevel::Warning, QStringLiteral("Removing %1 on the calling thread: %2")
+                                             .arg(shownPath, QString::fromUtf8(failure.what())));
+            remove();
+        }
+    }
+
+    void waitForAll()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_running == 0; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_running = 0;
+};
+
+TreeRemovals &treeRemovals()
+{
+    static TreeRemovals removals;
+    return removals;
+}
+
+// Trees that a kill left moved aside in folder, removed beside.
+void removeLeftAside(const QString &folder)
+{
+    const QStringList names = QDir(folder).entryList({QLatin1Char('*') + QLatin1String(kRemovingMark) + u'*'},
+                                                     QDir::AllEntries | QDir::Hidden | QDir::System);
+    if (names.isEmpty())
+        return;
+    const Os::FileDescriptor parent(::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.isValid())
+        return;
+    for (const QString &name : names) {
+        Os::FileDescriptor own(::fcntl(parent.get(), F_DUPFD_CLOEXEC, 0));
+        if (own.isValid())
+            treeRemovals().start(std::move(own), name, folder + u'/' + name);
+    }
+}
+
+} // namespace
+
+bool removeTreeBelow(const QString &root, const QString &path)
+{
+    if (const std::optional<bool> done = refusedOrAbsent(root, path))
+        return *done;
+    return FileUtils::removePath(QDir::cleanPath(path));
+}
+
+bool removeTreeBelowBeside(const QString &root, const QString &path)
+{
+    if (diskWaits() == DiskWaits::Here)
+        return removeTreeBelow(root, path);
+    if (const std::optional<bool> done = refusedOrAbsent(root, path))
+        return *done;
+    const QString cleanPath = QDir::cleanPath(path);
+    const QFileInfo info(cleanPath);
+    const QString aside = QLatin1Char('.') + info.fileName() + QLatin1String(kRemovingMark) +
+                          QString::number(QRandomGenerator::global()->generate64(), 36);
+    const QByteArray folder = QFile::encodeName(info.path());
+    Os::FileDescriptor parent(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    // The rename is one step: the tree is at its name or gone from it.
+    if (parent.isValid() && ::renameat(parent.get(), QFile::encodeName(info.fileName()).constData(), parent.get(),
+                                       QFile::encodeName(aside).constData()) == 0) {
+        treeRemovals().start(std::move(parent), aside, cleanPath);
+        return true;
+    }
+    const int code = errno;
+    if (code == ENOENT && Os::PathStatus::of(cleanPath, Os::PathStatus::Links::Stay).isAbsent())
+        return true;
+    logString(LogLevel::Warning, QStringLiteral("Cannot move %1 aside to delete it (%2); deleting it in place")
+                                     .arg(cleanPath, FileUtils::systemErrorString(code)));
     return FileUtils::removePath(cleanPath);
+}
+
+void waitForTreeRemovals()
+{
+    treeRemovals().waitForAll();
 }
 
 // ---- Data ------------------------------------------------------------------
@@ -156,7 +287,7 @@ bool ForvaneProjectStore::Data::unload(qint32 databaseId, const QUuid &uuid, boo
     if (!deleteFolder)
         return true;
     const QString folder = projectFolderPath(m_root, uuid);
-    if (removeTreeBelow(m_root, folder))
+    if (removeTreeBelowBeside(m_root, folder))
         return true;
     logString(LogLevel::Warning, QStringLiteral("Cannot delete the working folder %1").arg(folder));
     return false;
@@ -222,7 +353,7 @@ bool ForvaneProjectStore::Data::releaseProject(qint32 databaseId)
         return false;
     m_detached.erase(entry);
     const QString aside = detachedFolderPath(m_root, uuid, databaseId);
-    if (!removeTreeBelow(m_root, aside))
+    if (!removeTreeBelowBeside(m_root, aside))
         logString(LogLevel::Warning, QStringLiteral("Cannot delete the working folder %1").arg(aside));
     return true;
 }
@@ -246,8 +377,10 @@ std::optional<LoadedProject> ForvaneProjectStore::Data::findByUuid(const QUuid &
 bool ForvaneProjectStore::Data::prepareCommonFolder(MessageHandler &messages)
 {
     const QString folder = commonFolderPath(m_root);
+    for (const char *below : {projectsFolderName, contentFolderName})
+        removeLeftAside(m_root + u'/' + QLatin1String(below));
     if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink()) {
-        if (!removeTreeBelow(m_root, folder)) {
+        if (!removeTreeBelowBeside(m_root, folder)) {
             messages.message(translated(QT_TRANSLATE_NOOP("QObject", "Failed to clean the common folder")));
             return false;
         }
@@ -306,6 +439,26 @@ ForvaneProjectLoader *ForvaneProjectStore::setLoader(ForvaneProjectLoader *loade
 ForvaneProjectLoader *ForvaneProjectStore::loader()
 {
     return installedLoader();
+}
+
+namespace {
+
+std::function<void()> &installedWaitTurn()
+{
+    static std::function<void()> turn;
+    return turn;
+}
+
+} // namespace
+
+std::function<void()> ForvaneProjectStore::setWaitTurn(std::function<void()> turn)
+{
+    return std::exchange(installedWaitTurn(), std::move(turn));
+}
+
+const std::function<void()> &ForvaneProjectStore::waitTurn()
+{
+    return installedWaitTurn();
 }
 
 std::unique_ptr<ImportedProjectCheck>

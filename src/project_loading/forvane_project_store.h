@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -120,6 +121,13 @@ public:
     static ForvaneProjectLoader *setLoader(ForvaneProjectLoader *loader);
     static ForvaneProjectLoader *loader();
 
+    // What the calling thread does every few milliseconds while a load waits
+    // beside it for an unpack and its flushes (the GUI lets its windows
+    // paint); installed only where no transaction is open, empty otherwise.
+    // Returns the one installed before.
+    static std::function<void()> setWaitTurn(std::function<void()> turn);
+    static const std::function<void()> &waitTurn();
+
     // Locates and loads the projects of an opened location into a new body,
     // before the location's edit transaction; see ImportedProjectCheck for
     // the record edits and the pending body. Null when the location cannot
@@ -201,3 +209,9 @@ public:
 // absolute and not empty, and neither the path nor a folder between it and
 // root is a symbolic link. A missing tree counts as deleted.
 bool removeTreeBelow(const QString &root, const QString &path);
+// The same, but the tree is only moved aside here, in one step, and removed
+// on a thread of its own: the calling thread never waits for the disk. A
+// tree that cannot be moved is deleted in place.
+bool removeTreeBelowBeside(const QString &root, const QString &path);
+// Waits for the removals that removeTreeBelowBeside started.
+void waitForTreeRemovals();

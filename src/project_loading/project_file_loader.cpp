@@ -15,12 +15,14 @@
 #include "talvik_core/archive/version_stamp.h"
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
+#include "talvik_core/core/run_beside.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <exception>
@@ -79,7 +81,7 @@ public:
             }
         }
         for (const QString &folder : {m_contentFolder, m_workingFolder}) {
-            if (!folder.isEmpty() && !removeTreeBelow(m_root, folder))
+            if (!folder.isEmpty() && !removeTreeBelowBeside(m_root, folder))
                 logString(LogLevel::Warning,
                           QStringLiteral("Cannot remove %1 after a failed project load").arg(folder));
         }
@@ -166,7 +168,7 @@ qint32 ProjectFileLoader::loadProject(ForvaneProjectStore::Data &body, const QSt
     const QString workingFolder = ForvaneProjectStore::projectFolderPath(root, header.uuid);
     LoadLeftovers leftovers(root);
     if (QFileInfo::exists(workingFolder) || QFileInfo(workingFolder).isSymLink()) {
-        if (!removeTreeBelow(root, workingFolder)) {
+        if (!removeTreeBelowBeside(root, workingFolder)) {
             messages.message(
                 translated(QT_TRANSLATE_NOOP("QObject", "Failed to clean the working folder %1")).arg(uuidText));
             return -1;
@@ -192,12 +194,42 @@ qint32 ProjectFileLoader::loadProject(ForvaneProjectStore::Data &body, const QSt
             messages.message(translated(QT_TRANSLATE_NOOP("QObject", "Failed to extract the project contents")));
             return -1;
         }
-        if (!archive.extractAll(absoluteFolder, &progress)) {
-            logString(LogLevel::Warning,
-                      QStringLiteral("Cannot unpack %1: %2").arg(path, FileArchive::lastErrorString()));
+        // The unpack and its flushes wait for the disk beside this thread,
+        // which reports the entries unpacked and turns meanwhile. The
+        // unpack's own tracker only counts them; the two share the cancel
+        // flag. The archive's errors are kept per thread.
+        std::atomic<std::uint64_t> entries{0};
+        ProgressTracker unpackTracker(
+            [](std::uint64_t done, std::uint64_t, void *count) {
+                static_cast<std::atomic<std::uint64_t> *>(count)->store(done, std::memory_order_relaxed);
+            },
+            nullptr, &entries);
+        unpackTracker.setCancelFlag(progress.cancelFlag());
+        bool extracted = false;
+        int error = 0;
+        QString errorText;
+        std::uint64_t reported = 0;
+        progress.pushDefaultStage(0);
+        const std::function<void()> &turn = ForvaneProjectStore::waitTurn();
+        waitForDiskBeside(
+            [&] {
+                extracted = archive.extractAll(absoluteFolder, &unpackTracker);
+                error = FileArchive::lastError();
+                errorText = FileArchive::lastErrorString();
+            },
+            [&] {
+                if (const std::uint64_t done = entries.load(std::memory_order_relaxed); done > reported) {
+                    progress.advance(done - reported);
+                    reported = done;
+                }
+                if (turn)
+                    turn();
+            });
+        progress.popStage();
+        if (!extracted) {
+            logString(LogLevel::Warning, QStringLiteral("Cannot unpack %1: %2").arg(path, errorText));
             // A full disk says nothing about the file: the user frees room
             // and tries again rather than looking for another copy.
-            const int error = FileArchive::lastError();
             if (error == ENOSPC || error == EDQUOT || error == FileArchive::FreeSpaceError)
                 messages.message(QStringLiteral("%1: %2").arg(
                     translated(QT_TRANSLATE_NOOP("QObject", "Failed to extract the project contents")),

@@ -43,7 +43,10 @@
 
 #include <QAction>
 #include <QHostAddress>
+#include <QScopeGuard>
 #include <QUndoStack>
+
+#include <functional>
 
 namespace {
 
@@ -278,6 +281,10 @@ int OrvelloApp::beforeProjectInitialised(ArchiveProject &project, uint16_t, Prog
     // found through the index as this load rebuilds it.
     Kiv::ResourceManager resources;
     resources.load(project.workingFolder(), databaseId);
+    // With no transaction open, the windows turn while the projects' unpacks
+    // wait for the disk beside this thread, the document actions held.
+    std::function<void()> turn = ForvaneProjectStore::setWaitTurn([] { letProgressInputThrough(true); });
+    const auto restoreTurn = qScopeGuard([&] { ForvaneProjectStore::setWaitTurn(std::move(turn)); });
     std::unique_ptr<ImportedProjectCheck> check = ForvaneProjectStore::checkImportedProjects(
         databaseId, project.projectPath(), project.workingFolder(), progress, handler, &resources);
     if (!check)

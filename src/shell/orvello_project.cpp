@@ -145,6 +145,20 @@ OrvelloProject::~OrvelloProject()
         m_asideRemoval.join();
 }
 
+void OrvelloProject::close()
+{
+    // The removals of an earlier open's database and of the imported
+    // projects' trees the close gave up end beside this thread too, before
+    // the folder that holds them takes its name or goes: once closed, the
+    // folder is as the next open or another instance expects it.
+    waitForDisk([this] {
+        if (m_asideRemoval.joinable())
+            m_asideRemoval.join();
+        waitForTreeRemovals();
+    });
+    ArchiveProject::close();
+}
+
 bool OrvelloProject::confirmBreakLock()
 {
     Talvik::PromptMessage message;

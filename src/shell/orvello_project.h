@@ -67,6 +67,10 @@ public:
     void holdWhilePacking(bool held) override;
     // Lets the windows paint and the overlays' Cancel take its click.
     void whileUnpacking() override;
+    // The removals of an earlier open's database and of the imported
+    // projects' trees are waited for beside this thread, then the working
+    // folder closed.
+    void close() override;
 
     // Save as: the imported-project store and the content cache go with the
     // location into its new working folder, replacing what was there; the

@@ -511,6 +511,8 @@ TEST(ProjectFileLoader, HostileArchivesLeaveNothingBehind)
         const std::set<uint32_t> before = registeredDatabases();
 
         const qint32 id = fixture.load(loader);
+        // What the failed load left is removed beside the loading thread.
+        waitForTreeRemovals();
 
         EXPECT_EQ(treeBelow(outside), QStringList{"secret.txt"});
         EXPECT_FALSE(QFileInfo::exists(fixture.dir.filePath("escaped.txt")));

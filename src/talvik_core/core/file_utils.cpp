@@ -186,6 +186,14 @@ bool removePath(const QString &path, bool keepTop)
     return removeEntryAt(parent.get(), QFile::encodeName(info.fileName()).constData(), keepTop, 0);
 }
 
+bool removeEntryIn(int parentFd, const QString &name)
+{
+    if (parentFd < 0 || name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") ||
+        name == QLatin1String(".."))
+        return false;
+    return removeEntryAt(parentFd, QFile::encodeName(name).constData(), false, 0);
+}
+
 bool copyPath(const QString &source, const QString &destination, bool stopOnFailure)
 {
     const QFileInfo info(source);

@@ -15,6 +15,9 @@ namespace FileUtils {
 // and the file-system root, are refused (false). False too when the path does
 // not exist or an entry cannot be removed (the remaining entries stay).
 bool removePath(const QString &path, bool keepTop = false);
+// The same for the entry name in the folder open as parentFd (a descriptor
+// of O_PATH is enough), which may have moved since it was opened.
+bool removeEntryIn(int parentFd, const QString &name);
 
 // Copies a file (never overwriting) or a folder tree into destination. Links
 // inside a copied folder are copied as links rather than followed. With

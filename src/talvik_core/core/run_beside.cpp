@@ -2,6 +2,10 @@
 
 #include "talvik_core/core/log.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -11,6 +15,13 @@
 
 void runBeside(const std::function<void()> &work, const std::function<void()> &turn)
 {
+    // A caller beside the application's thread already waits for nobody's
+    // window, and its turns would run the window's work on the wrong thread.
+    if (const QCoreApplication *application = QCoreApplication::instance();
+        application && QThread::currentThread() != application->thread()) {
+        work();
+        return;
+    }
     std::mutex mutex;
     std::condition_variable finishedChanged;
     bool finished = false;
@@ -45,4 +56,29 @@ void runBeside(const std::function<void()> &work, const std::function<void()> &t
     }
     if (thrown)
         std::rethrow_exception(thrown);
+}
+
+namespace {
+
+std::atomic<DiskWaits> g_diskWaits{DiskWaits::Beside};
+
+} // namespace
+
+void setDiskWaits(DiskWaits where)
+{
+    g_diskWaits.store(where, std::memory_order_relaxed);
+}
+
+DiskWaits diskWaits()
+{
+    return g_diskWaits.load(std::memory_order_relaxed);
+}
+
+void waitForDiskBeside(const std::function<void()> &work, const std::function<void()> &turn)
+{
+    if (diskWaits() == DiskWaits::Here) {
+        work();
+        return;
+    }
+    runBeside(work, turn);
 }

@@ -40,6 +40,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -566,12 +567,33 @@ WorkingFolder::WorkingFolder(int keepOnClose, int keepCount) : m_keepCount(keepC
 
 WorkingFolder::~WorkingFolder()
 {
+    closeHere();
+}
+
+void WorkingFolder::close()
+{
     if (m_workingFolder.isEmpty())
         return;
+    // The record's flush, the rename or the removal of the folder's tree
+    // wait for the disk beside this thread, in that order.
+    waitForDisk([this] { closeHere(); });
+}
+
+void WorkingFolder::waitForDisk(const std::function<void()> &work)
+{
+    waitForDiskBeside(work, [this] { whileUnpacking(); });
+}
+
+void WorkingFolder::closeHere()
+{
+    const QString closing = std::exchange(m_workingFolder, QString());
+    if (closing.isEmpty())
+        return;
+    const auto released = qScopeGuard([this] { releaseLock(); });
     // A failed open let go of the lock; another instance may hold the folder
     // by now, and its work is not ours to move or delete.
     if (!isLocked()) {
-        TrialLock trial = tryTrialLock(m_workingFolder);
+        TrialLock trial = tryTrialLock(closing);
         if (!trial.free)
             return;
         m_lock = std::move(trial.lock);
@@ -585,22 +607,23 @@ WorkingFolder::~WorkingFolder()
     }
     // Closed: whatever the folder holds was saved into the file or given up.
     if (m_holdsDocument)
-        removeRecord(m_workingFolder);
+        removeRecord(closing);
     if (!m_renameTarget.isEmpty()) {
         releaseLock();
         // The name the folder had from the save that gave the document its
         // path leads here: the folder itself takes it now.
-        if (isLinkTo(m_renameTarget, m_workingFolder))
+        if (isLinkTo(m_renameTarget, closing))
             QFile::remove(m_renameTarget);
         // Never onto an existing folder: that one belongs to someone else.
-        if (lookAt(m_renameTarget).isAbsent())
-            QDir().rename(m_workingFolder, m_renameTarget);
+        if (lookAt(m_renameTarget).isAbsent() && !QDir().rename(closing, m_renameTarget))
+            logLine(LogLevel::Warning, "Cannot rename the working folder %s to %s", qUtf8Printable(closing),
+                    qUtf8Printable(m_renameTarget));
         return;
     }
     if (m_keepOnClose == 0) {
-        if (isLinkTo(m_nameLink, m_workingFolder))
+        if (isLinkTo(m_nameLink, closing))
             QFile::remove(m_nameLink);
-        FreeFolder folder{m_workingFolder, std::move(m_lock)};
+        FreeFolder folder{closing, std::move(m_lock)};
         removeFreeFolder(folder);
     }
 }
@@ -837,6 +860,15 @@ void WorkingFolder::cleanUp(const QString &base)
 
 bool WorkingFolder::createAndLock(const QString &folder)
 {
+    // The folder's name and its lock file are flushed, and a lock held for
+    // a moment waited for, beside this thread.
+    bool locked = false;
+    waitForDisk([&] { locked = createAndLockHere(folder); });
+    return locked;
+}
+
+bool WorkingFolder::createAndLockHere(const QString &folder)
+{
     // A folder that is not made names the one that would have held it.
     const QString parent = QFileInfo(folder).absolutePath();
     bool created = false;
@@ -883,10 +915,11 @@ int WorkingFolder::takeOver(const QString &folder, bool *leftByEndedProcess)
 {
     if (leftByEndedProcess)
         *leftByEndedProcess = false;
-    removeOddLock(folder);
     const QString lockPath = lockPathOf(folder);
-    m_lock = std::make_unique<QLockFile>(lockPath);
-    m_lock->setStaleLockTime(0);
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    int code = 0;
     const auto taken = [&] {
         if (leftByEndedProcess)
             *leftByEndedProcess = true;
@@ -894,79 +927,95 @@ int WorkingFolder::takeOver(const QString &folder, bool *leftByEndedProcess)
     };
     // Anything but a holder seen alive is said as what it is: the lock is
     // not taken, and nobody is asked about an instance that may not exist.
-    const auto notTaken = [&](int code) {
-        if (code == 0)
-            code = FileUtils::descriptorShortage();
+    const auto notTaken = [&](int error) -> int {
+        if (error == 0)
+            error = FileUtils::descriptorShortage();
         m_lastError = tr("The lock of the working folder %1 could not be taken: %2")
-                          .arg(folder, lockFailureText(m_lock->error(), code, folder));
+                          .arg(folder, lockFailureText(m_lock->error(), error, folder));
         logLine(LogLevel::Warning, "%s", qUtf8Printable(m_lastError));
         m_lock.reset();
         m_lockNotTaken = true;
         return int(OpenFailed);
     };
-    errno = 0;
-    if (m_lock->tryLock(0))
-        return taken();
-    int code = errno;
-    if (m_lock->error() != QLockFile::LockFailedError)
-        return notTaken(code);
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    errno = 0;
-    if (!m_lock->getLockInfo(&pid, &host, &application)) {
-        // Who holds it cannot be read: the lock file says why, or has gone
-        // since and may be taken now.
-        code = errno;
-        if (const int there = presence(lockPath); there != 0 && there != ENOENT)
-            return notTaken(there);
+    // The lock file is written and flushed, and a holder's clean-up waited
+    // for, beside this thread; nothing when a live instance holds it.
+    const auto takeWithoutAsking = [&]() -> std::optional<int> {
+        removeOddLock(folder);
+        m_lock = std::make_unique<QLockFile>(lockPath);
+        m_lock->setStaleLockTime(0);
         errno = 0;
-        const Os::FileDescriptor lockFile(
-            ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        if (!lockFile.isValid() && errno != ENOENT)
-            return notTaken(errno);
-        // Its maker holds the file from the start, before its lines are
-        // written: a holder seen alive.
-        const bool heldLive =
-            lockFile.isValid() && ::flock(lockFile.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-        if (!heldLive) {
-            errno = 0;
-            if (m_lock->tryLock(0))
-                return taken();
-            code = errno;
-            if (m_lock->error() != QLockFile::LockFailedError || !m_lock->getLockInfo(&pid, &host, &application))
-                return notTaken(code != 0 ? code : errno);
-        } else {
-            pid = 0;
-            host.clear();
-        }
-    }
-    // A holder on another computer cannot be seen; on this one it is seen
-    // alive or not. One not running left a lock that the try above could not
-    // remove, for a reason of the system's.
-    const bool here = host.isEmpty() || host == QSysInfo::machineHostName();
-    if (here && pid != 0 && !processRuns(pid))
-        return notTaken(code);
-    // Another instance's clean-up holds a folder's lock for the moment it
-    // takes to read its state or remove it: a live holder only once the lock
-    // outlasts that.
-    if (const auto wait = std::min(m_lockWait, kTrialLockWait); here && wait.count() > 0) {
-        errno = 0;
-        if (m_lock->tryLock(int(wait.count())))
+        if (m_lock->tryLock(0))
             return taken();
+        code = errno;
         if (m_lock->error() != QLockFile::LockFailedError)
-            return notTaken(errno);
-        if (!m_lock->getLockInfo(&pid, &host, &application) && !lookAt(lockPath).isPresent()) {
+            return notTaken(code);
+        errno = 0;
+        if (!m_lock->getLockInfo(&pid, &host, &application)) {
+            // Who holds it cannot be read: the lock file says why, or has gone
+            // since and may be taken now.
+            code = errno;
+            if (const int there = presence(lockPath); there != 0 && there != ENOENT)
+                return notTaken(there);
             errno = 0;
-            if (m_lock->tryLock(0))
-                return taken();
-            return notTaken(errno);
+            const Os::FileDescriptor lockFile(
+                ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+            if (!lockFile.isValid() && errno != ENOENT)
+                return notTaken(errno);
+            // Its maker holds the file from the start, before its lines are
+            // written: a holder seen alive.
+            const bool heldLive =
+                lockFile.isValid() && ::flock(lockFile.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            if (!heldLive) {
+                errno = 0;
+                if (m_lock->tryLock(0))
+                    return taken();
+                code = errno;
+                if (m_lock->error() != QLockFile::LockFailedError || !m_lock->getLockInfo(&pid, &host, &application))
+                    return notTaken(code != 0 ? code : errno);
+            } else {
+                pid = 0;
+                host.clear();
+            }
         }
-    }
-    logLine(LogLevel::Notice, "%s is locked by process %lld (%s) on %s", qUtf8Printable(folder), pid,
-            qUtf8Printable(application), qUtf8Printable(here ? QStringLiteral("this computer") : host));
+        // A holder on another computer cannot be seen; on this one it is seen
+        // alive or not. One not running left a lock that the try above could not
+        // remove, for a reason of the system's.
+        const bool here = host.isEmpty() || host == QSysInfo::machineHostName();
+        if (here && pid != 0 && !processRuns(pid))
+            return notTaken(code);
+        // Another instance's clean-up holds a folder's lock for the moment it
+        // takes to read its state or remove it: a live holder only once the lock
+        // outlasts that.
+        if (const auto wait = std::min(m_lockWait, kTrialLockWait); here && wait.count() > 0) {
+            errno = 0;
+            if (m_lock->tryLock(int(wait.count())))
+                return taken();
+            if (m_lock->error() != QLockFile::LockFailedError)
+                return notTaken(errno);
+            if (!m_lock->getLockInfo(&pid, &host, &application) && !lookAt(lockPath).isPresent()) {
+                errno = 0;
+                if (m_lock->tryLock(0))
+                    return taken();
+                return notTaken(errno);
+            }
+        }
+        logLine(LogLevel::Notice, "%s is locked by process %lld (%s) on %s", qUtf8Printable(folder), pid,
+                qUtf8Printable(application), qUtf8Printable(here ? QStringLiteral("this computer") : host));
+        return std::nullopt;
+    };
+    std::optional<int> result;
+    waitForDisk([&] { result = takeWithoutAsking(); });
+    if (result)
+        return *result;
     if (!confirmBreakLock())
         return OpenDeclined;
+    waitForDisk([&] { result = breakLock(folder, pid, application); });
+    return *result;
+}
+
+int WorkingFolder::breakLock(const QString &folder, qint64 pid, const QString &application)
+{
+    const QString lockPath = lockPathOf(folder);
     // A holder that still runs keeps its own lock on the file, and the file
     // is removed only when nobody holds that: what the break did is said.
     errno = 0;
@@ -989,7 +1038,7 @@ int WorkingFolder::takeOver(const QString &folder, bool *leftByEndedProcess)
                 qUtf8Printable(application));
         return Opened;
     }
-    code = errno;
+    const int code = errno;
     m_lastError =
         code != 0 ? tr("The lock couldn't be broken: %1").arg(errnoText(code)) : tr("The lock couldn't be broken.");
     m_lock.reset();
@@ -1166,13 +1215,22 @@ std::optional<WorkingFolder::LeftWork> WorkingFolder::examineLeftWorkHere(const 
 
 int WorkingFolder::expandOver(QFile &file, const QString &folder, ProgressTracker *progress)
 {
-    if (const int code = removeRecord(folder); code != 0) {
-        m_lastError = tr("Unable to prepare the working folder %1: %2").arg(folder, errnoText(code));
+    // The record's removal and its flush, and the tidying of the folder,
+    // wait for the disk beside this thread.
+    int removed = 0;
+    int prepared = 0;
+    waitForDisk([&] {
+        removed = removeRecord(folder);
+        if (removed == 0)
+            prepared = prepareExisting(folder, m_lastError);
+    });
+    if (removed != 0) {
+        m_lastError = tr("Unable to prepare the working folder %1: %2").arg(folder, errnoText(removed));
         releaseLock();
         return OpenFailed;
     }
-    if (const int result = prepareExisting(folder, m_lastError); result != 0)
-        return result;
+    if (prepared != 0)
+        return prepared;
     return expandInto(file, folder, progress);
 }
 
@@ -1193,7 +1251,9 @@ int WorkingFolder::keepOrSetAside(QFile &file, const QString &folder, const QStr
         releaseLock();
         return OpenFailed;
     }
-    if (!setAside(folder, target)) {
+    bool setAsideDone = false;
+    waitForDisk([&] { setAsideDone = setAside(folder, target); });
+    if (!setAsideDone) {
         m_lastError = tr("The working folder %1 could not be set aside: %2").arg(folder, cause);
         m_leftWorkKept = true;
         releaseLock();
@@ -1240,7 +1300,8 @@ QString WorkingFolder::restorableSetAside(const QString &path, const QString &na
                                              QDir::Name | QDir::Reversed);
     for (const QString &entry : found) {
         const QString aside = base.filePath(entry);
-        TrialLock trial = tryTrialLock(aside);
+        TrialLock trial;
+        waitForDisk([&] { trial = tryTrialLock(aside); });
         if (!trial.free || !trial.lock)
             continue;
         const std::optional<LeftWork> work = examineLeftWork(path, aside, progress);
@@ -1252,7 +1313,7 @@ QString WorkingFolder::restorableSetAside(const QString &path, const QString &na
             logLine(LogLevel::Notice, "Removing %s, set aside: it holds nothing that its file lacks",
                     qUtf8Printable(aside));
             FreeFolder folder{aside, std::move(trial.lock)};
-            removeFreeFolder(folder);
+            waitForDisk([&] { removeFreeFolder(folder); });
             continue;
         }
         // Only while it is the newest work: once its file was saved after
@@ -1285,7 +1346,7 @@ QString WorkingFolder::restorableSetAside(const QString &path, const QString &na
                 logLine(LogLevel::Notice, "Removing %s, set aside before the last save of %s, as the user chose",
                         qUtf8Printable(aside), qUtf8Printable(path));
                 FreeFolder folder{aside, std::move(trial.lock)};
-                removeFreeFolder(folder);
+                waitForDisk([&] { removeFreeFolder(folder); });
             } else {
                 logLine(LogLevel::Notice, "%s, set aside, is older than the last save of %s; it is kept",
                         qUtf8Printable(aside), qUtf8Printable(path));
@@ -1330,8 +1391,10 @@ std::optional<int> WorkingFolder::setAsideUnreadableWork(const QString &cause, P
 
 int WorkingFolder::expandInto(QFile &file, const QString &folder, ProgressTracker *progress)
 {
-    const bool expanded =
-        expand(file, folder, progress) && writeRecord(folder, {QDateTime::currentDateTimeUtc(), {}, {}, {}});
+    bool expanded = expand(file, folder, progress);
+    // The record's flush waits for the disk beside this thread.
+    if (expanded)
+        waitForDisk([&] { expanded = writeRecord(folder, {QDateTime::currentDateTimeUtc(), {}, {}, {}}); });
     m_projectPath = file.fileName();
     m_workingFolder = folder;
     file.close();
@@ -1404,7 +1467,8 @@ int WorkingFolder::checkCancelled(const QString &path)
 
 int WorkingFolder::openFrom(const QString &path, const QString &base, ProgressTracker *progress)
 {
-    removeComparisonLeftovers(contentsManifest().section(QLatin1Char('/'), 0, 0));
+    const QString packedFolder = contentsManifest().section(QLatin1Char('/'), 0, 0);
+    waitForDisk([&] { removeComparisonLeftovers(packedFolder); });
 
     QFile file;
     if (const int result = openFile(file, path); result != Opened)
@@ -1447,7 +1511,7 @@ int WorkingFolder::openFrom(const QString &path, const QString &base, ProgressTr
             }
         }
         // A clean-up of this process may be removing it right now.
-        folderRemovals().waitUntilRemoved(folder);
+        waitForDisk([&] { folderRemovals().waitUntilRemoved(folder); });
         const PathStatus there = lookAt(folder);
         if (there.couldNotLook()) {
             m_lastError = tr("The working folder %1 cannot be read: %2").arg(folder, errnoText(there.error()));
@@ -1460,8 +1524,11 @@ int WorkingFolder::openFrom(const QString &path, const QString &base, ProgressTr
                 const QString aside = restorableSetAside(path, named, progress, stopped);
                 if (stopped)
                     return checkCancelled(path);
+                bool restored = false;
+                if (!aside.isEmpty())
+                    waitForDisk([&] { restored = QDir().rename(aside, named) && syncFolderOf(named); });
                 if (!aside.isEmpty()) {
-                    if (QDir().rename(aside, named) && syncFolderOf(named)) {
+                    if (restored) {
                         logLine(LogLevel::Notice, "%s, set aside, reads again and takes its name back",
                                 qUtf8Printable(aside));
                         continue;
@@ -1473,7 +1540,7 @@ int WorkingFolder::openFrom(const QString &path, const QString &base, ProgressTr
             // Before the clean-up, which would take the folder just checked.
             if (stopped)
                 return checkCancelled(path);
-            cleanUp(base);
+            waitForDisk([&] { cleanUp(base); });
             if (!createAndLock(folder))
                 return OpenFailed;
             return expandInto(file, folder, progress);
@@ -1508,8 +1575,12 @@ int WorkingFolder::openFrom(const QString &path, const QString &base, ProgressTr
                 if (isLinkTo(m_nameLink, folder))
                     QFile::remove(m_nameLink);
                 FreeFolder replaced{folder, std::move(m_lock)};
-                removeFreeFolder(replaced);
-                if (presence(named) == ENOENT && QDir().rename(aside, named) && syncFolderOf(named)) {
+                bool restored = false;
+                waitForDisk([&] {
+                    removeFreeFolder(replaced);
+                    restored = presence(named) == ENOENT && QDir().rename(aside, named) && syncFolderOf(named);
+                });
+                if (restored) {
                     logLine(LogLevel::Notice, "%s, set aside, reads again and takes its name back",
                             qUtf8Printable(aside));
                 }
@@ -1539,10 +1610,11 @@ bool WorkingFolder::offerUnnamedFolder(const QString &path, const QString &base,
     // path only at its close: one that a crash ended after the first save
     // left its work under the bare UUID.
     const QString unnamed = base + folderName(QString(), uuid());
-    folderRemovals().waitUntilRemoved(unnamed);
+    waitForDisk([&] { folderRemovals().waitUntilRemoved(unnamed); });
     if (uuid().isNull() || unnamed == named || !lookAt(unnamed).isFolder())
         return false;
-    TrialLock trial = tryTrialLock(unnamed);
+    TrialLock trial;
+    waitForDisk([&] { trial = tryTrialLock(unnamed); });
     if (!trial.free || !trial.lock)
         return false;
     std::optional<LeftWork> work = examineLeftWork(path, unnamed, progress);

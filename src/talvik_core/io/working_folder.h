@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,8 +49,12 @@ class StagedFile;
 // all still as it left them, is work.
 //
 // Failures are reported by results and lastError(); nothing is thrown. The
-// calls come from one thread at a time; exclusion between instances rests
-// on the lock file alone.
+// calls come from one thread at a time. On the window's thread none waits
+// for the disk itself: the flushes, the lock's file and the removals of
+// trees run on a thread beside it, one at a time, while it calls
+// whileUnpacking (folderTime and prepareExisting are called there); a call
+// from a thread beside the window does them itself. Exclusion between
+// instances rests on the lock file alone.
 class WorkingFolder
 {
     Q_DECLARE_TR_FUNCTIONS(WorkingFolder)
@@ -82,7 +87,7 @@ public:
     // keepCount: how many dated working folders the clean-up leaves.
     WorkingFolder(int keepOnClose, int keepCount);
     // Releases the lock; moves the working folder to the name for a changed
-    // project path, or deletes it unless it is to be kept.
+    // project path, or deletes it unless it is to be kept (see close).
     virtual ~WorkingFolder();
     WorkingFolder(const WorkingFolder &) = delete;
     WorkingFolder &operator=(const WorkingFolder &) = delete;
@@ -150,9 +155,9 @@ public:
     virtual int readHeader(QIODevice *device, QString &error);
     // Called on the opening thread every few milliseconds while the file is
     // unpacked beside it (see expand), and by the opener at the other points
-    // of an open where it holds no lock, and while a save packs and waits
-    // for the disk beside it; an application lets its windows paint here.
-    // The default does nothing.
+    // of an open where it holds no lock, and while an open, a close or a
+    // save packs or waits beside it for the disk; an application lets its
+    // windows paint here. The default does nothing.
     virtual void whileUnpacking();
     // Upgrades a freshly expanded folder.
     virtual bool afterExpand(const QString &folder);
@@ -168,6 +173,11 @@ public:
     virtual void holdWhilePacking(bool held);
 
     // --- Operations ------------------------------------------------------
+    // What the destruction does to the working folder, done now: its
+    // record's flush, its rename or the removal of its tree wait for the
+    // disk on a thread beside this one, in that order, while this one calls
+    // whileUnpacking. The destruction then leaves it alone.
+    virtual void close();
     // A fresh, locked working folder for a new document.
     bool createForProject(const QUuid &uuid, const QString &projectPath);
     // Expands the packed file into its working folder, reusing an existing
@@ -253,8 +263,18 @@ protected:
     bool expand(QFile &file, const QString &folder, ProgressTracker *progress);
     void setLastError(const QString &error) { m_lastError = error; }
     void releaseLock();
+    // Runs work, which waits for the disk, on a thread beside this one
+    // while this one calls whileUnpacking; what it throws is thrown here.
+    void waitForDisk(const std::function<void()> &work);
 
 private:
+    // close, on the thread that calls it.
+    void closeHere();
+    // createAndLock, on the thread that calls it.
+    bool createAndLockHere(const QString &folder);
+    // Breaks the lock of the folder that the live process pid (application)
+    // holds, as the user agreed, and takes it: an OpenResult.
+    int breakLock(const QString &folder, qint64 pid, const QString &application);
     struct LeftWork
     {
         QDateTime changedTime;

@@ -717,6 +717,12 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
     };
 
     std::unique_ptr<ArchiveProject> newProject = createProject(!isNew);
+    // A location that does not open lets go of its working folder as a
+    // close does, its waits for the disk beside the window.
+    const auto closeUnopened = qScopeGuard([&] {
+        if (newProject)
+            newProject->close();
+    });
     if (isNew) {
         if (!newProject->createForProject(initialiser->uuid(), QString())) {
             const QString folder = newProject->projectsFolder();
@@ -1006,7 +1012,8 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
     if (!activated) {
         rollBack();
         m_hasProject = false;
-        m_project.reset();
+        const std::unique_ptr<ArchiveProject> closing = std::move(m_project);
+        closing->close();
     } else {
         modified = *activated == 2 || backupOffered || recovered;
     }
@@ -1085,7 +1092,11 @@ void TalvikApp::unloadProject(ProgressHandler &progress)
     }
     Archive::setCurrentDatabaseId(-1);
     m_hasProject = false;
-    m_project.reset();
+    // The working folder's record, rename or removal waits for the disk
+    // beside the window, which turns with the document actions held and
+    // no location of the application's.
+    const std::unique_ptr<ArchiveProject> closing = std::move(m_project);
+    closing->close();
     announceModified(false);
 }
 

@@ -448,12 +448,9 @@ void TalvikApp::releaseBeside(std::unique_ptr<ArchiveProject> project)
     if (!project)
         return;
     // The folder's own waits for the disk (its record going, its removal or
-    // its new name) run beside this thread, which turns meanwhile.
-    runBeside([&] { project.reset(); },
-              [this] {
-                  if (m_project)
-                      m_project->whileUnpacking();
-              });
+    // its new name) run beside this thread, which turns meanwhile; its end
+    // then leaves the folder alone.
+    project->close();
 }
 
 bool TalvikApp::copyProjectTo(ArchiveProject &target, const QString &path, bool archive, ProgressHandler &progress,
