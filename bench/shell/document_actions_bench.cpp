@@ -66,6 +66,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include <fcntl.h>
@@ -433,6 +434,50 @@ void BM_OpenGaps(benchmark::State &state)
     QFile::remove(copy);
 }
 
+// Runs ours and peer side by side in each iteration, then between (when
+// given); prints each run's gaps under what, and, once the runs are over
+// and done has run, reports for both ways the longest gap and the
+// processor time in it, the busiest gap's processor time and the runs with
+// a gap past 100 ms.
+void compareGaps(benchmark::State &state, const char *what, bool busy, const std::function<OrvelloBench::Gaps()> &ours,
+                 const std::function<OrvelloBench::Gaps()> &peer, const std::function<void()> &between,
+                 const std::function<void()> &done)
+{
+    OrvelloBench::PeerComparison comparison(state);
+    OrvelloBench::Gaps oursWidest;
+    OrvelloBench::Gaps peerWidest;
+    int oursOver = 0;
+    int peerOver = 0;
+    int run = 0;
+    for (auto _ : state) {
+        OrvelloBench::Gaps oursGaps;
+        OrvelloBench::Gaps peerGaps;
+        comparison.run([&] { oursGaps = ours(); }, [&] { peerGaps = peer(); });
+        if (between)
+            between();
+        ++run;
+        std::fprintf(stderr,
+                     "%s beside %s run %d: longest gap %.1f ms (%.1f ms of it processor time), busiest %.1f "
+                     "ms; as before: %.1f ms (%.1f ms), busiest %.1f ms\n",
+                     what, busy ? "a writer" : "a quiet disk", run, oursGaps.longestMs, oursGaps.longestCpuMs,
+                     oursGaps.busiestMs, peerGaps.longestMs, peerGaps.longestCpuMs, peerGaps.busiestMs);
+        oursOver += oursGaps.longestMs > 100 ? 1 : 0;
+        peerOver += peerGaps.longestMs > 100 ? 1 : 0;
+        oursWidest.widen(oursGaps);
+        peerWidest.widen(peerGaps);
+    }
+    done();
+    comparison.report();
+    state.counters["longestGapMs"] = oursWidest.longestMs;
+    state.counters["longestGapCpuMs"] = oursWidest.longestCpuMs;
+    state.counters["busiestGapMs"] = oursWidest.busiestMs;
+    state.counters["runsOver100Ms"] = oursOver;
+    state.counters["peer_longestGapMs"] = peerWidest.longestMs;
+    state.counters["peer_longestGapCpuMs"] = peerWidest.longestCpuMs;
+    state.counters["peer_busiestGapMs"] = peerWidest.busiestMs;
+    state.counters["peer_runsOver100Ms"] = peerOver;
+}
+
 // The first autosave of a location just opened, whose folder holds the
 // large file: the save that has no digest of it yet. Timed from the change
 // to the save's end, the quiet time included.
@@ -501,39 +546,13 @@ void BM_AutoSaveGapsBesideAWriter(benchmark::State &state)
     if (state.range(0) != 0)
         busy = std::make_unique<OrvelloBench::BusyDisk>(g_root->filePath(QStringLiteral("busy.bin")));
 
-    OrvelloBench::PeerComparison comparison(state);
-    OrvelloBench::Gaps ours;
-    OrvelloBench::Gaps peer;
-    int oursOver = 0;
-    int peerOver = 0;
-    int run = 0;
-    for (auto _ : state) {
-        OrvelloBench::Gaps oursGaps;
-        OrvelloBench::Gaps peerGaps;
-        comparison.run([&] { oursGaps = autosave(Archive::DatabaseDisk::RecordFileFlush::AtSwitch); },
-                       [&] { peerGaps = autosave(Archive::DatabaseDisk::RecordFileFlush::AsWritten); });
-        ++run;
-        std::fprintf(stderr,
-                     "autosave beside %s run %d: longest gap %.1f ms (%.1f ms of it processor time), busiest %.1f "
-                     "ms; as before: %.1f ms (%.1f ms), busiest %.1f ms\n",
-                     busy ? "a writer" : "a quiet disk", run, oursGaps.longestMs, oursGaps.longestCpuMs,
-                     oursGaps.busiestMs, peerGaps.longestMs, peerGaps.longestCpuMs, peerGaps.busiestMs);
-        oursOver += oursGaps.longestMs > 100 ? 1 : 0;
-        peerOver += peerGaps.longestMs > 100 ? 1 : 0;
-        ours.widen(oursGaps);
-        peer.widen(peerGaps);
-    }
-    Archive::DatabaseDisk::setRecordFileFlush(Archive::DatabaseDisk::RecordFileFlush::AtSwitch);
-    busy.reset();
-    comparison.report();
-    state.counters["longestGapMs"] = ours.longestMs;
-    state.counters["longestGapCpuMs"] = ours.longestCpuMs;
-    state.counters["busiestGapMs"] = ours.busiestMs;
-    state.counters["runsOver100Ms"] = oursOver;
-    state.counters["peer_longestGapMs"] = peer.longestMs;
-    state.counters["peer_longestGapCpuMs"] = peer.longestCpuMs;
-    state.counters["peer_busiestGapMs"] = peer.busiestMs;
-    state.counters["peer_runsOver100Ms"] = peerOver;
+    compareGaps(
+        state, "autosave", busy != nullptr, [&] { return autosave(Archive::DatabaseDisk::RecordFileFlush::AtSwitch); },
+        [&] { return autosave(Archive::DatabaseDisk::RecordFileFlush::AsWritten); }, {},
+        [&] {
+            Archive::DatabaseDisk::setRecordFileFlush(Archive::DatabaseDisk::RecordFileFlush::AtSwitch);
+            busy.reset();
+        });
     closeLocation();
     QFile::remove(copy);
 }
@@ -579,39 +598,9 @@ void BM_SwitchLocationGapsBesideAWriter(benchmark::State &state)
     if (state.range(0) != 0)
         busy = std::make_unique<OrvelloBench::BusyDisk>(g_root->filePath(QStringLiteral("busy.bin")));
 
-    OrvelloBench::PeerComparison comparison(state);
-    OrvelloBench::Gaps ours;
-    OrvelloBench::Gaps peer;
-    int oursOver = 0;
-    int peerOver = 0;
-    int run = 0;
-    for (auto _ : state) {
-        OrvelloBench::Gaps oursGaps;
-        OrvelloBench::Gaps peerGaps;
-        comparison.run([&] { oursGaps = switchAndBack(DiskWaits::Beside); },
-                       [&] { peerGaps = switchAndBack(DiskWaits::Here); });
-        settle();
-        ++run;
-        std::fprintf(stderr,
-                     "switch of locations beside %s run %d: longest gap %.1f ms (%.1f ms of it processor time), "
-                     "busiest %.1f ms; as before: %.1f ms (%.1f ms), busiest %.1f ms\n",
-                     busy ? "a writer" : "a quiet disk", run, oursGaps.longestMs, oursGaps.longestCpuMs,
-                     oursGaps.busiestMs, peerGaps.longestMs, peerGaps.longestCpuMs, peerGaps.busiestMs);
-        oursOver += oursGaps.longestMs > 100 ? 1 : 0;
-        peerOver += peerGaps.longestMs > 100 ? 1 : 0;
-        ours.widen(oursGaps);
-        peer.widen(peerGaps);
-    }
-    busy.reset();
-    comparison.report();
-    state.counters["longestGapMs"] = ours.longestMs;
-    state.counters["longestGapCpuMs"] = ours.longestCpuMs;
-    state.counters["busiestGapMs"] = ours.busiestMs;
-    state.counters["runsOver100Ms"] = oursOver;
-    state.counters["peer_longestGapMs"] = peer.longestMs;
-    state.counters["peer_longestGapCpuMs"] = peer.longestCpuMs;
-    state.counters["peer_busiestGapMs"] = peer.busiestMs;
-    state.counters["peer_runsOver100Ms"] = peerOver;
+    compareGaps(
+        state, "switch of locations", busy != nullptr, [&] { return switchAndBack(DiskWaits::Beside); },
+        [&] { return switchAndBack(DiskWaits::Here); }, [] { settle(); }, [&] { busy.reset(); });
     closeLocation();
     QFile::remove(other);
 }

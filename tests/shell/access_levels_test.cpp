@@ -1098,8 +1098,9 @@ protected:
             EXPECT_TRUE(followed) << "the dialog " << (visibleAfter ? "stayed open with" : "lost")
                                   << " the rights of the level before";
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            if (after >= 0)
+            if (after >= 0) {
                 ASSERT_NO_FATAL_FAILURE(changeOwnLevel(admin));
+            }
         }
     }
 
@@ -1321,8 +1322,9 @@ protected:
     {
         ASSERT_TRUE(OrvelloTest::writeHarbourShow(m_temp.filePath(QStringLiteral("show.fv2")), QUuid::createUuid()));
         AnotherLocationBase::SetUp();
-        if (GetParam() == NestedLoop::PlaylistEditorDrag)
+        if (GetParam() == NestedLoop::PlaylistEditorDrag) {
             ASSERT_NO_FATAL_FAILURE(giveThePlaylistAStep());
+        }
     }
 
     // The first playlist of the location left open gets a delay, a row the

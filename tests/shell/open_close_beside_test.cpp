@@ -1,4 +1,5 @@
 #include "shell_application.h"
+#include "traced_calls.h"
 
 #include "edit_commands/project_commands.h"
 #include "controllers_views/login_dialog.h"
@@ -19,27 +20,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 using namespace ShellTest;
 
 namespace {
-
-// Syncs a new file at path from this thread: a mark in the trace.
-bool syncMarker(const QString &path)
-{
-    const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    const bool synced = file >= 0 && ::fsync(file) == 0;
-    if (file >= 0)
-        ::close(file);
-    return synced;
-}
 
 // A new location that imports a project (when given) and guards itself by
 // a login (withUser), saved as the file and closed.
@@ -109,12 +96,7 @@ int openAndCloseLocations(const QStringList &arguments)
     }
     if (!app().closeProject() || !syncMarker(arguments.value(2) + QStringLiteral("-end")))
         return 1;
-    QFile pidFile(arguments.value(1));
-    if (!pidFile.open(QIODevice::WriteOnly) ||
-        pidFile.write(QByteArray::number(qint64(::getpid())) + '\n' +
-                      QFile::encodeName(QFileInfo(OrvelloProject::cacheRoot()).canonicalFilePath())) <= 0)
-        return 1;
-    return 0;
+    return writeChildFacts(arguments.value(1), OrvelloProject::cacheRoot()) ? 0 : 1;
 }
 
 [[maybe_unused]] const OrvelloTest::ChildMode openAndClose("open-close-locations", openAndCloseLocations);
@@ -137,57 +119,29 @@ TEST(OpenCloseBesideTheWindow, NoFlushOrTreeRemovalOfAnOpenOrACloseRunsOnTheWind
                                 "fsync,fdatasync,sync_file_range,syncfs,sync,rmdir,unlinkat", &why);
     if (!trace)
         GTEST_SKIP() << why.toStdString();
-    QFile pidFile(pidPath);
-    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
-    const QStringList facts = QString::fromUtf8(pidFile.readAll()).split(QLatin1Char('\n'));
-    ASSERT_EQ(facts.size(), 2);
-    const QString mainThread = facts.at(0);
-    const QString workingFolders = facts.at(1);
-    ASSERT_FALSE(workingFolders.isEmpty());
+    const std::optional<ChildFacts> facts = readChildFacts(pidPath);
+    ASSERT_TRUE(facts);
     const QString folder = QFileInfo(dir.path()).canonicalFilePath();
-    const QString begin = QFileInfo(marker + "-begin").canonicalFilePath();
-    const QString end = QFileInfo(marker + "-end").canonicalFilePath();
-    // The call, its thread, and the first path it names: a descriptor's as
-    // strace shows it, or a name given as text.
-    const QRegularExpression call(R"re(^(\d+)\s+(\w+)\((?:[^<"]*<([^>]*)>|[^"]*"([^"]*)")?)re");
-    const auto within = [](const QString &path, const QString &root) {
-        return path == root || path.startsWith(root + QLatin1Char('/'));
-    };
-    bool begun = false;
-    bool ended = false;
+    const MarkedCalls marked = callsBetweenMarks(*trace, marker);
     int syncsBeside = 0;
     int removalsBeside = 0;
     QStringList onMain;
-    for (const QString &line : *trace) {
-        const QRegularExpressionMatch match = call.match(line);
-        if (!match.hasMatch())
-            continue;
-        const QString name = match.captured(2);
-        const QString file = match.captured(3).isEmpty() ? match.captured(4) : match.captured(3);
-        if (file == begin) {
-            begun = true;
-            continue;
-        }
-        if (file == end) {
-            ended = true;
-            break;
-        }
+    for (const TracedCall &call : marked.calls) {
         // Single files unlinked (a lock, a leftover) are no tree; a folder
         // removed is the end of one.
-        const bool removal = name == QLatin1String("rmdir") || line.contains(QLatin1String("AT_REMOVEDIR"));
-        if (name == QLatin1String("unlinkat") && !removal)
+        const bool removal = call.name == QLatin1String("rmdir") || call.line.contains(QLatin1String("AT_REMOVEDIR"));
+        if (call.name == QLatin1String("unlinkat") && !removal)
             continue;
-        const bool location = file.isEmpty() || within(file, folder) || within(file, workingFolders);
-        if (!begun || !location)
+        if (!call.file.isEmpty() && !isUnder(call.file, folder) && !isUnder(call.file, facts->folder))
             continue;
-        if (match.captured(1) == mainThread)
-            onMain.append(line);
+        if (call.thread == facts->mainThread)
+            onMain.append(call.line);
         else if (removal)
             ++removalsBeside;
         else
             ++syncsBeside;
     }
-    ASSERT_TRUE(begun && ended) << trace->join('\n').toStdString();
+    ASSERT_TRUE(marked.begun && marked.ended) << trace->join('\n').toStdString();
     EXPECT_TRUE(onMain.isEmpty()) << onMain.join('\n').toStdString();
     // The opens' unpacks and records, the closes' records.
     EXPECT_GE(syncsBeside, 6) << trace->join('\n').toStdString();

@@ -1,4 +1,5 @@
 #include "shell_application.h"
+#include "traced_calls.h"
 
 #include "edit_commands/project_commands.h"
 #include "kiv/project_revision.h"
@@ -16,29 +17,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <functional>
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 using namespace ShellTest;
 
 namespace {
-
-// Syncs a new file at path from this thread: a mark in the trace.
-bool syncMarker(const QString &path)
-{
-    const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    const bool synced = file >= 0 && ::fsync(file) == 0;
-    if (file >= 0)
-        ::close(file);
-    return synced;
-}
 
 // A new location saved by the user into the folder named first, changed and
 // saved again. The process id (its main thread's) and the location's working
@@ -60,12 +47,8 @@ bool syncMarker(const QString &path)
     if (addEventPlayingANewPlaylist() == Archive::noObjectId || !app().saveProject() || app().project()->isModified() ||
         !syncMarker(arguments.value(2) + QStringLiteral("-end")))
         return 1;
-    QFile pidFile(arguments.value(1));
-    if (!pidFile.open(QIODevice::WriteOnly) ||
-        pidFile.write(QByteArray::number(qint64(::getpid())) + '\n' +
-                      QFile::encodeName(QFileInfo(app().getWorkingFolderPath()).canonicalFilePath())) <= 0)
+    if (!writeChildFacts(arguments.value(1), app().getWorkingFolderPath()))
         return 1;
-    pidFile.close();
     app().setProjectModified(false);
     return app().closeProject() ? 0 : 1;
 });
@@ -141,12 +124,8 @@ bool holdsCachedFolders()
             : copied && app().getProjectPath() == copy && QFileInfo(copy).size() > 0 && !app().project()->isModified();
     if (!asExpected || (imports && !holdsCachedFolders()))
         return 1;
-    QFile pidFile(arguments.value(2));
-    if (!pidFile.open(QIODevice::WriteOnly) ||
-        pidFile.write(QByteArray::number(qint64(::getpid())) + '\n' +
-                      QFile::encodeName(QFileInfo(OrvelloProject::cacheRoot()).canonicalFilePath())) <= 0)
+    if (!writeChildFacts(arguments.value(2), OrvelloProject::cacheRoot()))
         return 1;
-    pidFile.close();
     app().setProjectModified(false);
     return app().closeProject() ? 0 : 1;
 });
@@ -159,7 +138,7 @@ constexpr char kTracedCalls[] = "fsync,fdatasync,sync_file_range,syncfs,sync,wri
 // marks: those of the main thread, and how many came from other threads.
 // inside: whether a file named by a call is the location's.
 
-struct MarkedCalls
+struct LocationCalls
 {
     bool begun = false;
     bool ended = false;
@@ -181,49 +160,30 @@ bool isCached(const QString &file)
     return false;
 }
 
-MarkedCalls markedCalls(const QStringList &trace, const QString &mainThread, const QString &marker,
-                        const std::function<bool(const QString &)> &inside)
+LocationCalls locationCalls(const QStringList &trace, const QString &mainThread, const QString &marker,
+                            const std::function<bool(const QString &)> &inside)
 {
-    const QString begin = QFileInfo(marker + "-begin").canonicalFilePath();
-    const QString end = QFileInfo(marker + "-end").canonicalFilePath();
-    const QRegularExpression call(R"(^(\d+)\s+(\w+)\((?:\d+<([^>]*)>)?)");
-    MarkedCalls calls;
-    for (const QString &line : trace) {
-        const QRegularExpressionMatch match = call.match(line);
-        if (!match.hasMatch())
+    const MarkedCalls marked = callsBetweenMarks(trace, marker);
+    LocationCalls calls{marked.begun, marked.ended, {}, 0, 0};
+    // Of the writes and copies, only those of the location file being
+    // packed and of the folders a Save As takes along: the database's
+    // records are written on the window's thread by design.
+    static const QStringList dataCalls{QStringLiteral("write"), QStringLiteral("sendfile"),
+                                       QStringLiteral("copy_file_range"), QStringLiteral("ioctl")};
+    for (const TracedCall &call : marked.calls) {
+        if (!call.file.isEmpty() && !inside(call.file))
             continue;
-        const QString file = match.captured(3);
-        if (file == begin) {
-            calls.begun = true;
+        const bool cached = isCached(call.file);
+        if (dataCalls.contains(call.name) && !call.file.contains(QLatin1String(".ovl.saving-")) && !cached)
             continue;
-        }
-        if (file == end) {
-            calls.ended = true;
-            break;
-        }
-        if (!calls.begun || (!file.isEmpty() && !inside(file)))
-            continue;
-        // Of the writes and copies, only those of the location file being
-        // packed and of the folders a Save As takes along: the database's
-        // records are written on the window's thread by design.
-        static const QStringList dataCalls{QStringLiteral("write"), QStringLiteral("sendfile"),
-                                           QStringLiteral("copy_file_range"), QStringLiteral("ioctl")};
-        const bool cached = isCached(file);
-        if (dataCalls.contains(match.captured(2)) && !file.contains(QLatin1String(".ovl.saving-")) && !cached)
-            continue;
-        if (match.captured(1) == mainThread) {
-            calls.onMain.append(line);
+        if (call.thread == mainThread) {
+            calls.onMain.append(call.line);
         } else {
             ++calls.beside;
             calls.cachedBeside += cached ? 1 : 0;
         }
     }
     return calls;
-}
-
-bool isUnder(const QString &file, const QString &folder)
-{
-    return !folder.isEmpty() && (file == folder || file.startsWith(folder + QLatin1Char('/')));
 }
 
 } // namespace
@@ -242,16 +202,11 @@ TEST(SaveBesideTheWindow, NoFlushOfASaveRunsOnTheWindowsThread)
         OrvelloTest::traceChild("save-location-twice", {dir.path(), pidPath, marker}, kTracedCalls, &why);
     if (!trace)
         GTEST_SKIP() << why.toStdString();
-    QFile pidFile(pidPath);
-    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
-    const QStringList facts = QString::fromUtf8(pidFile.readAll()).split(QLatin1Char('\n'));
-    ASSERT_EQ(facts.size(), 2);
-    const QString mainThread = facts.at(0);
-    const QString workingFolder = facts.at(1);
-    ASSERT_FALSE(workingFolder.isEmpty());
+    const std::optional<ChildFacts> facts = readChildFacts(pidPath);
+    ASSERT_TRUE(facts);
     const QString folder = QFileInfo(dir.path()).canonicalFilePath();
-    const MarkedCalls calls = markedCalls(*trace, mainThread, marker, [&](const QString &file) {
-        return isUnder(file, folder) || isUnder(file, workingFolder);
+    const LocationCalls calls = locationCalls(*trace, facts->mainThread, marker, [&](const QString &file) {
+        return isUnder(file, folder) || isUnder(file, facts->folder);
     });
     ASSERT_TRUE(calls.begun && calls.ended) << trace->join('\n').toStdString();
     EXPECT_TRUE(calls.onMain.isEmpty()) << calls.onMain.join('\n').toStdString();
@@ -288,15 +243,11 @@ TEST(SaveBesideTheWindow, NoFlushOfACopyRunsOnTheWindowsThread)
             OrvelloTest::traceChild("copy-location-once", {copy.how, dir.path(), pidPath, marker}, kTracedCalls, &why);
         if (!trace)
             GTEST_SKIP() << why.toStdString();
-        QFile pidFile(pidPath);
-        ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
-        const QStringList facts = QString::fromUtf8(pidFile.readAll()).split(QLatin1Char('\n'));
-        ASSERT_EQ(facts.size(), 2);
-        const QString workingFolders = facts.at(1);
-        ASSERT_FALSE(workingFolders.isEmpty());
+        const std::optional<ChildFacts> facts = readChildFacts(pidPath);
+        ASSERT_TRUE(facts);
         const QString folder = QFileInfo(dir.path()).canonicalFilePath();
-        const MarkedCalls calls = markedCalls(*trace, facts.at(0), marker, [&](const QString &file) {
-            return isUnder(file, folder) || isUnder(file, workingFolders);
+        const LocationCalls calls = locationCalls(*trace, facts->mainThread, marker, [&](const QString &file) {
+            return isUnder(file, folder) || isUnder(file, facts->folder);
         });
         ASSERT_TRUE(calls.begun && calls.ended) << trace->join('\n').toStdString();
         EXPECT_TRUE(calls.onMain.isEmpty()) << calls.onMain.join('\n').toStdString();

@@ -282,6 +282,11 @@ private:
     // The first half of a save in place, under the state lock: nullptr when
     // it completed (a single file) or had nothing to write (written false).
     std::unique_ptr<DatabaseDisk::FolderSave> beginSave(bool writeAll, bool newSaveUuid, bool &written);
+    // The second half of a save or a copy, without the state lock: the
+    // flushes, the manifest and the switch wait for the disk beside this
+    // thread, which calls turn meanwhile. What turn lets through may
+    // commit, but no autosave starts until the folder is in place.
+    void completeBeside(DatabaseDisk::FolderSave &rest, const std::function<void()> &turn);
     void reportSaved(bool automatic, const QString &failure);
     void onAutoSaveCompleted();
 

@@ -9,13 +9,11 @@
 #include "talvik_core/archive/database_disk.h"
 #include "talvik_core/archive/database_file.h"
 #include "talvik_core/core/log.h"
-#include "talvik_core/core/run_beside.h"
 #include "talvik_core/io/file_archive.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <exception>
@@ -139,18 +137,9 @@ QUuid Database::writeCopy(const QString &path, uint16_t version, int binaryMode,
         recordsWritten();
     if (!rest)
         return written;
+    // The rest reads no record.
     state.unlock();
-    // The rest reads no record: the flushes, the manifest and the switch, in
-    // that order, wait for the disk beside this thread. What turn lets
-    // through meanwhile may commit, but no autosave starts until the copy is
-    // in place.
-    const bool held = std::exchange(m_autoSavesHeld, true);
-    const auto releaseHold = qScopeGuard([&] {
-        m_autoSavesHeld = held;
-        if (!held && std::exchange(m_autoSaveAgain, false) && m_modified)
-            startAutoSaveTimer();
-    });
-    DatabaseDisk::writeOrRaiseSaveError([&] { runBeside([&] { rest->complete(); }, turn); }, m_id, noObjectId);
+    completeBeside(*rest, turn);
     return written;
 }
 

@@ -508,6 +508,17 @@ void Database::loadExisting(LoadRequest &request)
     }
 }
 
+void Database::completeBeside(DatabaseDisk::FolderSave &rest, const std::function<void()> &turn)
+{
+    const bool held = std::exchange(m_autoSavesHeld, true);
+    const auto releaseHold = qScopeGuard([&] {
+        m_autoSavesHeld = held;
+        if (!held && std::exchange(m_autoSaveAgain, false) && m_modified)
+            startAutoSaveTimer();
+    });
+    DatabaseDisk::writeOrRaiseSaveError([&] { runBeside([&] { rest.complete(); }, turn); }, m_id, noObjectId);
+}
+
 void Database::save(bool writeAll, bool newSaveUuid, const std::function<void()> &turn)
 {
     if (!isSetUp())
@@ -518,17 +529,7 @@ void Database::save(bool writeAll, bool newSaveUuid, const std::function<void()>
     try {
         rest = beginSave(writeAll, newSaveUuid, written);
         if (rest) {
-            // The rest (the flushes, the manifest, the switch, in that order)
-            // waits for the disk beside this thread; what turn lets through
-            // meanwhile may commit, but no autosave starts in the folder
-            // until this save has switched it.
-            const bool held = std::exchange(m_autoSavesHeld, true);
-            const auto releaseHold = qScopeGuard([&] {
-                m_autoSavesHeld = held;
-                if (!held && std::exchange(m_autoSaveAgain, false) && m_modified)
-                    startAutoSaveTimer();
-            });
-            DatabaseDisk::writeOrRaiseSaveError([&] { runBeside([&] { rest->complete(); }, turn); }, m_id, noObjectId);
+            completeBeside(*rest, turn);
             if (m_hooks.saveNotification)
                 m_hooks.saveNotification(m_id, false);
         }
