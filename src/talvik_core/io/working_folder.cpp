@@ -1327,10 +1327,15 @@ QString WorkingFolder::restorableSetAside(const QString &path, const QString &na
                                                : OlderCopyChoice::Keep;
             bool remove = choice == OlderCopyChoice::Remove;
             if (choice == OlderCopyChoice::OpenAsCopy) {
-                // Never over the file itself, whatever the hook gave.
-                const QString error = copyPath.isEmpty() || QFileInfo(copyPath) == QFileInfo(path)
-                                          ? tr("The copy cannot be saved over the location it comes from.")
-                                          : (writeCopy(aside, copyPath) ? QString() : m_lastError);
+                // Never over the file itself, whatever the hook gave. The
+                // packing and the new file's flush wait for the disk beside
+                // this thread.
+                bool written = false;
+                const bool overItself = copyPath.isEmpty() || QFileInfo(copyPath) == QFileInfo(path);
+                if (!overItself)
+                    waitForDisk([&] { written = writeCopy(aside, copyPath); });
+                const QString error = overItself ? tr("The copy cannot be saved over the location it comes from.")
+                                                 : (written ? QString() : m_lastError);
                 m_lastError.clear();
                 if (error.isEmpty()) {
                     logLine(LogLevel::Notice, "Wrote %s from %s, set aside before the last save of %s",
