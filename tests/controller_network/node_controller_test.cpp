@@ -1688,9 +1688,13 @@ TEST_P(Comebacks, ARestartedControllerIsBackInSessionSoonAfterItAnswers)
         clock.offset += NodeController::kSilenceMs;
     QElapsedTimer back;
     back.start();
-    // Its next answer comes at the next tick's request.
-    EXPECT_TRUE(waitUntil([&] { return controller->isReady(key); }, 2 * NodeController::kTickMs))
-        << "not in session within two ticks of its return";
+    // Its next answer comes at the next tick's request. As found at another
+    // port, an answer that lands while the home's retry still has its
+    // attempt is a claim like any other while a session may be held: the
+    // answer of the round after it starts the move.
+    const int ticks = !c.samePort && !c.typedFirst ? 3 : 2;
+    EXPECT_TRUE(waitUntil([&] { return controller->isReady(key); }, ticks * NodeController::kTickMs))
+        << "not in session within " << ticks << " ticks of its return";
     std::cout << "back in session " << back.elapsed() << " ms after its return\n";
 }
 
