@@ -976,7 +976,8 @@ TEST_F(WorkingFolderTest, ALockThatIsNoLockFileIsStaleAndRemoved)
         c.make(folder + "/.lock");
         TestDocument other(projects(), 0, /*keepCount=*/1);
         ASSERT_TRUE(other.createForProject(QUuid::createUuid(), QString()));
-        EXPECT_FALSE(QFileInfo::exists(folder)) << "kept by its odd lock";
+        // Its removal ends beside the clean-up.
+        EXPECT_TRUE(OrvelloTest::waitUntil([&] { return !QFileInfo::exists(folder); })) << "kept by its odd lock";
     }
     // A lock file held by a live instance is left alone whatever it holds.
     QDir().mkpath(folder);
