@@ -225,10 +225,11 @@ TEST_F(Keyboard, ReturnAndEnterActOnThePagesLinkButtons)
         SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Enter");
         QString opened;
         OrvelloTest::ModalDriver driver;
-        driver.then([&opened](QWidget *modal) {
-            opened = modal->metaObject()->className();
-            QTest::keyClick(modal, Qt::Key_Escape);
-        });
+        // The editor is closed as its Cancel does: a key sent to it could
+        // land in a field of its own that is still taking the focus.
+        driver.then(
+            OrvelloTest::ModalDriver::inspect([&opened](QWidget *modal) { opened = modal->metaObject()->className(); },
+                                              OrvelloTest::ModalDriver::reject()));
         // The closed editor gives the activation back to the window.
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
