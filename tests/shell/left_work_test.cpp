@@ -191,6 +191,35 @@ protected:
         return large.flush();
     }
 
+    // A killed instance leaves its lock, which the open reads to see that
+    // its holder is gone: the lock of a process that has ended.
+    static bool leaveStaleLock(const QString &folder)
+    {
+        static const QByteArray staleLock = [] {
+            QProcess ended;
+            ended.start(QStringLiteral("true"), {});
+            ended.waitForStarted();
+            const qint64 pid = ended.processId();
+            ended.waitForFinished();
+            return QByteArray::number(pid) + "\norvello\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+        }();
+        QFile lock(folder + QStringLiteral("/.lock"));
+        return lock.open(QIODevice::WriteOnly | QIODevice::Truncate) && lock.write(staleLock) == staleLock.size();
+    }
+
+    // The next run of a fault table starts from the work as it was left: the
+    // location closed, what a run set aside beside the folder gone, and the
+    // copy of the left work in the folder with its killed holder's lock (the
+    // copy was taken while this process held the folder).
+    bool startAgainFromTheLeftWork(const QString &folder, const QString &copy)
+    {
+        closeLocation();
+        for (const QString &aside : setAsideOf(folder))
+            FileUtils::removePath(aside);
+        FileUtils::removePath(folder);
+        return FileUtils::copyPath(copy, folder) && leaveStaleLock(folder);
+    }
+
     int recoverQuestions() const
     {
         int asked = 0;
@@ -235,14 +264,13 @@ protected:
         QStringList environment;
         ASSERT_NO_FATAL_FAILURE(lastingReadError(folder, environment));
         const QString prompts = m_temp.filePath(QStringLiteral("prompts.txt"));
-        const QString locations = QFileInfo(folder).absolutePath();
         const auto setAside = [&] { return setAsideOf(folder); };
         std::unique_ptr<QProcess> child = OrvelloTest::startChild(
             QStringLiteral("open-location-under-fault"), {m_path, QStringLiteral("set-aside"), prompts}, environment);
         ASSERT_TRUE(child->waitForFinished(120000));
         ASSERT_EQ(setAside().size(), 1);
         older.working = folder;
-        older.folder = QDir(locations).filePath(setAside().first());
+        older.folder = setAside().first();
         const QString &aside = older.folder;
         EXPECT_EQ(snapshot(aside), older.files);
 
@@ -253,10 +281,15 @@ protected:
         older.savedPlaylists = m_filePlaylists + 2 * (m_workPlaylists - m_filePlaylists);
         ASSERT_NE(older.savedPlaylists, m_workPlaylists);
     }
+    // The folders that opens set aside from the working folder, oldest first.
     static QStringList setAsideOf(const QString &folder)
     {
-        return QDir(QFileInfo(folder).absolutePath())
-            .entryList({QFileInfo(folder).fileName() + QStringLiteral(".unread-*")}, QDir::Dirs | QDir::Hidden);
+        const QDir locations(QFileInfo(folder).absolutePath());
+        QStringList paths;
+        for (const QString &aside : locations.entryList({QFileInfo(folder).fileName() + QStringLiteral(".unread-*")},
+                                                        QDir::Dirs | QDir::Hidden))
+            paths.append(locations.filePath(aside));
+        return paths;
     }
 
     OrvelloTest::TempDir m_temp;
@@ -535,7 +568,6 @@ TEST_P(LeftWorkReads, AReadThatFailsAnywhereInTheOpenKeepsTheWorkForTheNextOpen)
     const QString copy = m_temp.filePath(QStringLiteral("left-copy"));
     const auto left = snapshot(copy);
     const QString database = folder + QStringLiteral("/archive.dreb");
-    const QString locations = QFileInfo(folder).absolutePath();
     QString preload = QStringLiteral(ORVELLO_KILL_AT_CREATE);
 #ifdef ORVELLO_CHILD_PRELOAD
     preload.prepend(QStringLiteral(ORVELLO_CHILD_PRELOAD ":"));
@@ -558,22 +590,7 @@ TEST_P(LeftWorkReads, AReadThatFailsAnywhereInTheOpenKeepsTheWorkForTheNextOpen)
         faults.push_back({name, code, false});
     if (allocationFaults && name != QLatin1String(".lock"))
         faults.push_back({name, QString(), true});
-    // A killed instance leaves its lock: the open reads it to see that its
-    // holder is gone.
-    const QByteArray staleLock = [] {
-        QProcess ended;
-        ended.start(QStringLiteral("true"), {});
-        ended.waitForStarted();
-        const qint64 pid = ended.processId();
-        ended.waitForFinished();
-        return QByteArray::number(pid) + "\norvello\n" + QSysInfo::machineHostName().toUtf8() + "\n";
-    }();
-    const auto leaveStaleLock = [&] {
-        QFile lock(folder + QStringLiteral("/.lock"));
-        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        lock.write(staleLock);
-    };
-    leaveStaleLock();
+    ASSERT_TRUE(leaveStaleLock(folder));
     int faultedRuns = 0;
     int setAsideRuns = 0;
     for (const Fault &fault : faults) {
@@ -627,13 +644,9 @@ TEST_P(LeftWorkReads, AReadThatFailsAnywhereInTheOpenKeepsTheWorkForTheNextOpen)
             EXPECT_FALSE(text.contains(QStringLiteral("damaged"))) << text.toStdString();
 
             // The work is where the open left it, whole.
-            QString holder = folder;
-            const QStringList asides = QDir(locations).entryList(
-                {QFileInfo(folder).fileName() + QStringLiteral(".unread-*")}, QDir::Dirs | QDir::Hidden);
-            if (!asides.isEmpty()) {
-                holder = QDir(locations).filePath(asides.last());
-                ++setAsideRuns;
-            }
+            const QStringList asides = setAsideOf(folder);
+            const QString holder = asides.isEmpty() ? folder : asides.last();
+            setAsideRuns += asides.isEmpty() ? 0 : 1;
             EXPECT_EQ(snapshot(holder), left) << holder.toStdString() << "\n" << text.toStdString();
 
             m_prompter.clear();
@@ -644,15 +657,7 @@ TEST_P(LeftWorkReads, AReadThatFailsAnywhereInTheOpenKeepsTheWorkForTheNextOpen)
             if (app().hasOpenProject()) {
                 EXPECT_EQ(snapshot(app().project()->workingFolder()), left);
             }
-            // The next run starts from the work as it was left.
-            closeLocation();
-            for (const QString &aside : QDir(locations).entryList(
-                     {QFileInfo(folder).fileName() + QStringLiteral(".unread-*")}, QDir::Dirs | QDir::Hidden))
-                FileUtils::removePath(QDir(locations).filePath(aside));
-            FileUtils::removePath(folder);
-            ASSERT_TRUE(FileUtils::copyPath(copy, folder));
-            // The copy was taken while this process held the folder.
-            leaveStaleLock();
+            ASSERT_TRUE(startAgainFromTheLeftWork(folder, copy));
             m_prompter.clear();
             if (!faulted || fault.allocation)
                 break;
@@ -683,11 +688,7 @@ TEST_F(LeftWork, ALastingReadErrorSetsTheFolderAsideUntilItReads)
     QStringList environment;
     ASSERT_NO_FATAL_FAILURE(lastingReadError(folder, environment));
     const QString prompts = m_temp.filePath(QStringLiteral("prompts.txt"));
-    const QString locations = QFileInfo(folder).absolutePath();
-    const auto setAside = [&] {
-        return QDir(locations).entryList({QFileInfo(folder).fileName() + QStringLiteral(".unread-*")},
-                                         QDir::Dirs | QDir::Hidden);
-    };
+    const auto setAside = [&] { return setAsideOf(folder); };
     const auto openUnderTheError = [&](const QString &answer) {
         QFile::remove(prompts);
         std::unique_ptr<QProcess> child = OrvelloTest::startChild(QStringLiteral("open-location-under-fault"),
@@ -709,7 +710,7 @@ TEST_F(LeftWork, ALastingReadErrorSetsTheFolderAsideUntilItReads)
 
     text = openUnderTheError(QStringLiteral("set-aside"));
     ASSERT_EQ(setAside().size(), 1) << text.toStdString();
-    const QString aside = QDir(locations).filePath(setAside().first());
+    const QString aside = setAside().first();
     EXPECT_TRUE(text.contains(aside)) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Recover Changes"))) << text.toStdString();
     EXPECT_EQ(snapshot(aside), left);
@@ -798,25 +799,11 @@ TEST_P(LeftWorkLooks, ALookThatFailsAnywhereInTheOpenOrTheCleanUpKeepsTheWork)
     ASSERT_FALSE(folder.isEmpty());
     const QString copy = m_temp.filePath(QStringLiteral("left-copy"));
     const auto left = snapshot(copy);
-    const QString locations = QFileInfo(folder).absolutePath();
     QString preload = QStringLiteral(ORVELLO_KILL_AT_CREATE);
 #ifdef ORVELLO_CHILD_PRELOAD
     preload.prepend(QStringLiteral(ORVELLO_CHILD_PRELOAD ":"));
 #endif
-    const QByteArray staleLock = [] {
-        QProcess ended;
-        ended.start(QStringLiteral("true"), {});
-        ended.waitForStarted();
-        const qint64 pid = ended.processId();
-        ended.waitForFinished();
-        return QByteArray::number(pid) + "\norvello\n" + QSysInfo::machineHostName().toUtf8() + "\n";
-    }();
-    const auto leaveStaleLock = [&] {
-        QFile lock(folder + QStringLiteral("/.lock"));
-        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        lock.write(staleLock);
-    };
-    leaveStaleLock();
+    ASSERT_TRUE(leaveStaleLock(folder));
     struct Fault
     {
         QString name;
@@ -873,11 +860,8 @@ TEST_P(LeftWorkLooks, ALookThatFailsAnywhereInTheOpenOrTheCleanUpKeepsTheWork)
                     << text.toStdString();
             }
 
-            QString holder = folder;
-            const QStringList asides = QDir(locations).entryList(
-                {QFileInfo(folder).fileName() + QStringLiteral(".unread-*")}, QDir::Dirs | QDir::Hidden);
-            if (!asides.isEmpty())
-                holder = QDir(locations).filePath(asides.last());
+            const QStringList asides = setAsideOf(folder);
+            const QString holder = asides.isEmpty() ? folder : asides.last();
             EXPECT_EQ(snapshot(holder), left) << holder.toStdString() << "\n" << text.toStdString();
 
             m_prompter.clear();
@@ -885,13 +869,7 @@ TEST_P(LeftWorkLooks, ALookThatFailsAnywhereInTheOpenOrTheCleanUpKeepsTheWork)
             EXPECT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
             EXPECT_EQ(recoverQuestions(), 1) << m_prompter.summaries().join('\n').toStdString();
             EXPECT_EQ(playlists(), m_workPlaylists);
-            closeLocation();
-            for (const QString &aside : QDir(locations).entryList(
-                     {QFileInfo(folder).fileName() + QStringLiteral(".unread-*")}, QDir::Dirs | QDir::Hidden))
-                FileUtils::removePath(QDir(locations).filePath(aside));
-            FileUtils::removePath(folder);
-            ASSERT_TRUE(FileUtils::copyPath(copy, folder));
-            leaveStaleLock();
+            ASSERT_TRUE(startAgainFromTheLeftWork(folder, copy));
             m_prompter.clear();
             if (!faulted)
                 break;
@@ -899,8 +877,9 @@ TEST_P(LeftWorkLooks, ALookThatFailsAnywhereInTheOpenOrTheCleanUpKeepsTheWork)
         }
     }
     std::printf("%d runs with a failed look\n", faultedRuns);
-    if (looked.looks)
+    if (looked.looks) {
         EXPECT_GE(faultedRuns, 3);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, LeftWorkLooks, ::testing::ValuesIn(kNamesTheOpenLooksAt),
