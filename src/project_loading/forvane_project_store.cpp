@@ -5,6 +5,7 @@
 
 #include "talvik_core/archive/archive_exception.h"
 #include "talvik_core/archive/database_registry.h"
+#include "talvik_core/core/detached_work.h"
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
 #include "talvik_core/core/run_beside.h"
@@ -17,11 +18,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <condition_variable>
-#include <mutex>
-#include <system_error>
-#include <thread>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -92,51 +91,37 @@ constexpr char kRemovingMark[] = ".removing-";
 // folder it was moved aside in, so that the folder may move meanwhile (the
 // location's working folder takes its name at the close). The removals
 // still running at exit are waited for.
-class TreeRemovals
+DetachedWork &treeRemovals()
 {
-public:
-    ~TreeRemovals() { waitForAll(); }
+    static DetachedWork removals;
+    return removals;
+}
 
-    void start(Os::FileDescriptor parent, const QString &name, const QString &shownPath)
-    {
-        auto owned = std::make_shared<Os::FileDescriptor>(std::move(parent));
-        {
-            const std::lock_guard lock(m_mutex);
-            ++m_running;
-        }
-        const auto remove = [this, owned, name, shownPath] {
-            if (!FileUtils::removeEntryIn(owned->get(), name))
-                logString(LogLevel::Warning,
-                          QStringLiteral("Cannot delete %1, moved aside from %2").arg(name, shownPath));
-            const std::lock_guard lock(m_mutex);
-            --m_running;
-            m_changed.notify_all();
-        };
-        try {
-            std::thread(remove).detach();
-        } catch (const std::system_error &failure) {
-            logString(LogLevel::Warning, QStringLiteral("Removing %1 on the calling thread: %2")
-                                             .arg(shownPath, QString::fromUtf8(failure.what())));
-            remove();
-        }
-    }
-
-    void waitForAll()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_running == 0; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_running = 0;
+// An entry moved aside: its name in the folder it was moved aside in, and
+// the path it is known by in the log.
+struct MovedAside
+{
+    QString name;
+    QString shownPath;
 };
 
-TreeRemovals &treeRemovals()
+// Removes the entries moved aside in the folder open as parent beside the
+// calling thread.
+void removeBeside(std::shared_ptr<const Os::FileDescriptor> parent, const std::vector<MovedAside> &entries)
 {
-    static TreeRemovals removals;
-    return removals;
+    std::vector<DetachedWork::Piece> pieces;
+    QStringList shown;
+    for (const MovedAside &entry : entries) {
+        shown.append(entry.shownPath);
+        pieces.push_back(
+            {entry.shownPath, [parent, entry] {
+                 if (!FileUtils::removeEntryIn(parent->get(), entry.name))
+                     logString(
+                         LogLevel::Warning,
+                         QStringLiteral("Cannot delete %1, moved aside from %2").arg(entry.name, entry.shownPath));
+             }});
+    }
+    treeRemovals().start(std::move(pieces), QStringLiteral("Removing %1").arg(shown.join(QStringLiteral(", "))));
 }
 
 // Trees that a kill left moved aside in folder, removed beside.
@@ -146,14 +131,13 @@ void removeLeftAside(const QString &folder)
                                                      QDir::AllEntries | QDir::Hidden | QDir::System);
     if (names.isEmpty())
         return;
-    const Os::FileDescriptor parent(::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!parent.isValid())
-        return;
-    for (const QString &name : names) {
-        Os::FileDescriptor own(::fcntl(parent.get(), F_DUPFD_CLOEXEC, 0));
-        if (own.isValid())
-            treeRemovals().start(std::move(own), name, folder + u'/' + name);
-    }
+    auto parent = std::make_shared<const Os::FileDescriptor>(
+        ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::vector<MovedAside> entries;
+    for (const QString &name : names)
+        entries.push_back({name, folder + u'/' + name});
+    if (parent->isValid())
+        removeBeside(std::move(parent), entries);
 }
 
 } // namespace
@@ -175,12 +159,12 @@ bool removeTreeBelowBeside(const QString &root, const QString &path)
     const QFileInfo info(cleanPath);
     const QString aside = QLatin1Char('.') + info.fileName() + QLatin1String(kRemovingMark) +
                           QString::number(QRandomGenerator::global()->generate64(), 36);
-    const QByteArray folder = QFile::encodeName(info.path());
-    Os::FileDescriptor parent(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    auto parent = std::make_shared<const Os::FileDescriptor>(
+        ::open(QFile::encodeName(info.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     // The rename is one step: the tree is at its name or gone from it.
-    if (parent.isValid() && ::renameat(parent.get(), QFile::encodeName(info.fileName()).constData(), parent.get(),
-                                       QFile::encodeName(aside).constData()) == 0) {
-        treeRemovals().start(std::move(parent), aside, cleanPath);
+    if (parent->isValid() && ::renameat(parent->get(), QFile::encodeName(info.fileName()).constData(), parent->get(),
+                                        QFile::encodeName(aside).constData()) == 0) {
+        removeBeside(std::move(parent), {{aside, cleanPath}});
         return true;
     }
     const int code = errno;

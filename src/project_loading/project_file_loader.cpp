@@ -15,6 +15,7 @@
 #include "talvik_core/archive/version_stamp.h"
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
+#include "talvik_core/core/progress_relay.h"
 #include "talvik_core/core/run_beside.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <exception>
@@ -195,37 +195,26 @@ qint32 ProjectFileLoader::loadProject(ForvaneProjectStore::Data &body, const QSt
             return -1;
         }
         // The unpack and its flushes wait for the disk beside this thread,
-        // which reports the entries unpacked and turns meanwhile. The
-        // unpack's own tracker only counts them; the two share the cancel
-        // flag. The archive's errors are kept per thread.
-        std::atomic<std::uint64_t> entries{0};
-        ProgressTracker unpackTracker(
-            [](std::uint64_t done, std::uint64_t, void *count) {
-                static_cast<std::atomic<std::uint64_t> *>(count)->store(done, std::memory_order_relaxed);
-            },
-            nullptr, &entries);
-        unpackTracker.setCancelFlag(progress.cancelFlag());
+        // which shows the entries unpacked and turns meanwhile. The archive's
+        // errors are kept per thread.
         bool extracted = false;
         int error = 0;
         QString errorText;
-        std::uint64_t reported = 0;
-        progress.pushDefaultStage(0);
-        const std::function<void()> &turn = ForvaneProjectStore::waitTurn();
-        waitForDiskBeside(
-            [&] {
-                extracted = archive.extractAll(absoluteFolder, &unpackTracker);
-                error = FileArchive::lastError();
-                errorText = FileArchive::lastErrorString();
-            },
-            [&] {
-                if (const std::uint64_t done = entries.load(std::memory_order_relaxed); done > reported) {
-                    progress.advance(done - reported);
-                    reported = done;
-                }
-                if (turn)
-                    turn();
-            });
-        progress.popStage();
+        {
+            ProgressRelay relay(&progress);
+            const std::function<void()> &turn = ForvaneProjectStore::waitTurn();
+            waitForDiskBeside(
+                [&] {
+                    extracted = archive.extractAll(absoluteFolder, relay.tracker());
+                    error = FileArchive::lastError();
+                    errorText = FileArchive::lastErrorString();
+                },
+                [&] {
+                    relay.pass();
+                    if (turn)
+                        turn();
+                });
+        }
         if (!extracted) {
             logString(LogLevel::Warning, QStringLiteral("Cannot unpack %1: %2").arg(path, errorText));
             // A full disk says nothing about the file: the user frees room

@@ -228,6 +228,55 @@ protected:
         return asked;
     }
 
+    // The module a child preloads to fail its calls, after the build's own
+    // preload where it has one.
+    static QString faultPreload()
+    {
+        QString preload = QStringLiteral(ORVELLO_KILL_AT_CREATE);
+#ifdef ORVELLO_CHILD_PRELOAD
+        preload.prepend(QStringLiteral(ORVELLO_CHILD_PRELOAD ":"));
+#endif
+        return preload;
+    }
+
+    // What a child's open under a fault left: whether a fault was met (its
+    // log holds a line), and what its prompts said, of which nothing calls
+    // the lock live or the work lost or damaged.
+    struct FaultedOpen
+    {
+        bool faulted = false;
+        QString said;
+    };
+    static FaultedOpen faultedOpenOf(const QString &failedLog, const QString &prompts)
+    {
+        FaultedOpen open;
+        QFile log(failedLog);
+        open.faulted = log.open(QIODevice::ReadOnly) && !log.readAll().isEmpty();
+        QFile said(prompts);
+        EXPECT_TRUE(said.open(QIODevice::ReadOnly)) << "the program ended before its open returned";
+        open.said = QString::fromUtf8(said.readAll());
+        for (const char *never : {"Location is locked", "can't be recovered", "damaged"})
+            EXPECT_FALSE(open.said.contains(QLatin1String(never))) << open.said.toStdString();
+        return open;
+    }
+
+    // The work that a child's open under a fault left is whole where the
+    // open left it (the working folder, or the last folder set aside from
+    // it), and the next normal open offers it and opens it: whether it was
+    // set aside.
+    bool theWorkIsOfferedAgain(const QString &folder, const std::map<QString, QByteArray> &left, const QString &said)
+    {
+        const QStringList asides = setAsideOf(folder);
+        const QString holder = asides.isEmpty() ? folder : asides.last();
+        EXPECT_EQ(snapshot(holder), left) << holder.toStdString() << "\n" << said.toStdString();
+        m_prompter.clear();
+        m_prompter.answer(PromptButton::Yes);
+        EXPECT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
+        EXPECT_EQ(recoverQuestions(), 1) << m_prompter.summaries().join('\n').toStdString();
+        EXPECT_EQ(playlists(), m_workPlaylists);
+        return !asides.isEmpty();
+    }
+
     // A folder set aside while it could not be read, then the location
     // opened as saved while the error lasts, changed and saved: the folder
     // is an older copy of the location.
@@ -246,12 +295,8 @@ protected:
         struct stat status
         {};
         ASSERT_EQ(::stat(QFile::encodeName(bad).constData(), &status), 0);
-        QString preload = QStringLiteral(ORVELLO_KILL_AT_CREATE);
-#ifdef ORVELLO_CHILD_PRELOAD
-        preload.prepend(QStringLiteral(ORVELLO_CHILD_PRELOAD ":"));
-#endif
         environment = {
-            QStringLiteral("LD_PRELOAD=") + preload, QStringLiteral("ORVELLO_TEST_SHARED_DATA=1"),
+            QStringLiteral("LD_PRELOAD=") + faultPreload(), QStringLiteral("ORVELLO_TEST_SHARED_DATA=1"),
             QStringLiteral("ORVELLO_TEST_KILL_UNDER=/"),
             QStringLiteral("ORVELLO_TEST_FAIL_INODE=%1:%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino)),
             QStringLiteral("ORVELLO_TEST_FAIL_ERRNO=EIO")};
@@ -568,9 +613,8 @@ TEST_P(LeftWorkReads, AReadThatFailsAnywhereInTheOpenKeepsTheWorkForTheNextOpen)
     const QString copy = m_temp.filePath(QStringLiteral("left-copy"));
     const auto left = snapshot(copy);
     const QString database = folder + QStringLiteral("/archive.dreb");
-    QString preload = QStringLiteral(ORVELLO_KILL_AT_CREATE);
+    const QString preload = faultPreload();
 #ifdef ORVELLO_CHILD_PRELOAD
-    preload.prepend(QStringLiteral(ORVELLO_CHILD_PRELOAD ":"));
     const bool allocationFaults = false;
 #else
     const bool allocationFaults = true;
@@ -630,30 +674,12 @@ TEST_P(LeftWorkReads, AReadThatFailsAnywhereInTheOpenKeepsTheWorkForTheNextOpen)
                 QStringLiteral("open-location-under-fault"),
                 {m_path, setAside ? QStringLiteral("set-aside") : QStringLiteral("keep"), prompts}, environment);
             ASSERT_TRUE(child->waitForFinished(120000));
-            QFile log(failedLog);
-            const bool faulted = log.open(QIODevice::ReadOnly) && !log.readAll().isEmpty();
+            const auto [faulted, text] = faultedOpenOf(failedLog, prompts);
             faultedRuns += faulted ? 1 : 0;
             if (fault.allocation) {
                 EXPECT_TRUE(faulted) << "no allocation failed";
             }
-            QFile said(prompts);
-            EXPECT_TRUE(said.open(QIODevice::ReadOnly)) << "the program ended before its open returned";
-            const QString text = QString::fromUtf8(said.readAll());
-            EXPECT_FALSE(text.contains(QStringLiteral("Location is locked"))) << text.toStdString();
-            EXPECT_FALSE(text.contains(QStringLiteral("can't be recovered"))) << text.toStdString();
-            EXPECT_FALSE(text.contains(QStringLiteral("damaged"))) << text.toStdString();
-
-            // The work is where the open left it, whole.
-            const QStringList asides = setAsideOf(folder);
-            const QString holder = asides.isEmpty() ? folder : asides.last();
-            setAsideRuns += asides.isEmpty() ? 0 : 1;
-            EXPECT_EQ(snapshot(holder), left) << holder.toStdString() << "\n" << text.toStdString();
-
-            m_prompter.clear();
-            m_prompter.answer(PromptButton::Yes);
-            EXPECT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
-            EXPECT_EQ(recoverQuestions(), 1) << m_prompter.summaries().join('\n').toStdString();
-            EXPECT_EQ(playlists(), m_workPlaylists);
+            setAsideRuns += theWorkIsOfferedAgain(folder, left, text) ? 1 : 0;
             if (app().hasOpenProject()) {
                 EXPECT_EQ(snapshot(app().project()->workingFolder()), left);
             }
@@ -799,10 +825,7 @@ TEST_P(LeftWorkLooks, ALookThatFailsAnywhereInTheOpenOrTheCleanUpKeepsTheWork)
     ASSERT_FALSE(folder.isEmpty());
     const QString copy = m_temp.filePath(QStringLiteral("left-copy"));
     const auto left = snapshot(copy);
-    QString preload = QStringLiteral(ORVELLO_KILL_AT_CREATE);
-#ifdef ORVELLO_CHILD_PRELOAD
-    preload.prepend(QStringLiteral(ORVELLO_CHILD_PRELOAD ":"));
-#endif
+    const QString preload = faultPreload();
     ASSERT_TRUE(leaveStaleLock(folder));
     struct Fault
     {
@@ -842,15 +865,8 @@ TEST_P(LeftWorkLooks, ALookThatFailsAnywhereInTheOpenOrTheCleanUpKeepsTheWork)
                                          setAside ? QStringLiteral("set-aside") : QStringLiteral("keep"), prompts},
                                         environment);
             ASSERT_TRUE(child->waitForFinished(120000));
-            QFile log(failedLog);
-            const bool faulted = log.open(QIODevice::ReadOnly) && !log.readAll().isEmpty();
+            const auto [faulted, text] = faultedOpenOf(failedLog, prompts);
             faultedRuns += faulted ? 1 : 0;
-            QFile said(prompts);
-            EXPECT_TRUE(said.open(QIODevice::ReadOnly)) << "the program ended before its open returned";
-            const QString text = QString::fromUtf8(said.readAll());
-            EXPECT_FALSE(text.contains(QStringLiteral("Location is locked"))) << text.toStdString();
-            EXPECT_FALSE(text.contains(QStringLiteral("can't be recovered"))) << text.toStdString();
-            EXPECT_FALSE(text.contains(QStringLiteral("damaged"))) << text.toStdString();
             // What opened is whole: the work when it was recovered, the
             // file as saved otherwise; never a table loaded empty.
             if (!fault.cleanUp && text.contains(QStringLiteral("Playlists loaded: "))) {
@@ -860,15 +876,7 @@ TEST_P(LeftWorkLooks, ALookThatFailsAnywhereInTheOpenOrTheCleanUpKeepsTheWork)
                     << text.toStdString();
             }
 
-            const QStringList asides = setAsideOf(folder);
-            const QString holder = asides.isEmpty() ? folder : asides.last();
-            EXPECT_EQ(snapshot(holder), left) << holder.toStdString() << "\n" << text.toStdString();
-
-            m_prompter.clear();
-            m_prompter.answer(PromptButton::Yes);
-            EXPECT_TRUE(app().openProjectFile(m_path)) << m_prompter.summaries().join('\n').toStdString();
-            EXPECT_EQ(recoverQuestions(), 1) << m_prompter.summaries().join('\n').toStdString();
-            EXPECT_EQ(playlists(), m_workPlaylists);
+            theWorkIsOfferedAgain(folder, left, text);
             ASSERT_TRUE(startAgainFromTheLeftWork(folder, copy));
             m_prompter.clear();
             if (!faulted)

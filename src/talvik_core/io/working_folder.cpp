@@ -1,5 +1,6 @@
 #include "talvik_core/io/working_folder.h"
 
+#include "talvik_core/core/detached_work.h"
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
 #include "talvik_core/core/progress_relay.h"
@@ -23,7 +24,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <cerrno>
 #include <exception>
@@ -31,14 +31,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <csignal>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -136,66 +132,14 @@ void removeFreeFolder(FreeFolder &folder)
     QDir().rmdir(folder.path);
 }
 
-// Old working folders removed beside the opening thread: a folder of a few
-// hundred megabytes takes a good part of a second to delete, and the
-// clean-up runs inside an open. Each removal holds the folder's trial lock
-// until it is done; an open in this process that wants one of those folders
-// waits for its removal (waitUntilRemoved), since to it the lock would look
-// like another instance's. The removals still running at exit are waited
-// for.
-class FolderRemovals
+// Old working folders removed beside the opening thread, each named by its
+// clean path: the clean-up runs inside an open. Each removal holds the
+// folder's trial lock until it is done; an open in this process that wants
+// one of those folders waits for its removal (waitUntilDone), since to it
+// the lock would look like another instance's.
+DetachedWork &folderRemovals()
 {
-public:
-    ~FolderRemovals()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_running.empty(); });
-    }
-
-    void start(std::vector<FreeFolder> folders)
-    {
-        if (folders.empty())
-            return;
-        auto owned = std::make_shared<std::vector<FreeFolder>>(std::move(folders));
-        {
-            const std::lock_guard lock(m_mutex);
-            for (const FreeFolder &folder : *owned)
-                m_running.insert(QDir::cleanPath(folder.path));
-        }
-        try {
-            std::thread([this, owned] { removeAll(*owned); }).detach();
-        } catch (const std::system_error &failure) {
-            logLine(LogLevel::Warning, "Removing old working folders on the opening thread: %s", failure.what());
-            removeAll(*owned);
-        }
-    }
-
-    void waitUntilRemoved(const QString &folder)
-    {
-        const QString path = QDir::cleanPath(folder);
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return !m_running.contains(path); });
-    }
-
-private:
-    void removeAll(std::vector<FreeFolder> &folders)
-    {
-        for (FreeFolder &folder : folders) {
-            removeFreeFolder(folder);
-            const std::lock_guard lock(m_mutex);
-            m_running.erase(QDir::cleanPath(folder.path));
-            m_changed.notify_all();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::set<QString> m_running;
-};
-
-FolderRemovals &folderRemovals()
-{
-    static FolderRemovals removals;
+    static DetachedWork removals;
     return removals;
 }
 
@@ -839,7 +783,7 @@ void WorkingFolder::cleanUp(const QString &base)
     std::size_t excess = dated.size() > keep ? dated.size() - keep : 0;
     for (auto oldest = dated.begin(); excess > 0; ++oldest, --excess)
         candidates.push_back(oldest->second);
-    std::vector<FreeFolder> removed;
+    std::vector<DetachedWork::Piece> removals;
     for (const QString &path : candidates) {
         // Looked at again under the lock: an instance may have opened and
         // used it since.
@@ -847,9 +791,10 @@ void WorkingFolder::cleanUp(const QString &base)
         if (!trial.free || folderHolds(path) != FolderHolds::NoWork)
             continue;
         logLine(LogLevel::Info, "Removing %s, a copy of its file that is no longer used", qUtf8Printable(path));
-        removed.push_back({path, std::move(trial.lock)});
+        auto folder = std::make_shared<FreeFolder>(FreeFolder{path, std::move(trial.lock)});
+        removals.push_back({QDir::cleanPath(path), [folder] { removeFreeFolder(*folder); }});
     }
-    folderRemovals().start(std::move(removed));
+    folderRemovals().start(std::move(removals), QStringLiteral("Removing old working folders"));
     // Names that led to folders removed since.
     const QFileInfoList links = QDir(base).entryInfoList(QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo &link : links) {
@@ -1516,7 +1461,7 @@ int WorkingFolder::openFrom(const QString &path, const QString &base, ProgressTr
             }
         }
         // A clean-up of this process may be removing it right now.
-        waitForDisk([&] { folderRemovals().waitUntilRemoved(folder); });
+        waitForDisk([&] { folderRemovals().waitUntilDone(QDir::cleanPath(folder)); });
         const PathStatus there = lookAt(folder);
         if (there.couldNotLook()) {
             m_lastError = tr("The working folder %1 cannot be read: %2").arg(folder, errnoText(there.error()));
@@ -1532,12 +1477,10 @@ int WorkingFolder::openFrom(const QString &path, const QString &base, ProgressTr
                 bool restored = false;
                 if (!aside.isEmpty())
                     waitForDisk([&] { restored = QDir().rename(aside, named) && syncFolderOf(named); });
-                if (!aside.isEmpty()) {
-                    if (restored) {
-                        logLine(LogLevel::Notice, "%s, set aside, reads again and takes its name back",
-                                qUtf8Printable(aside));
-                        continue;
-                    }
+                if (restored) {
+                    logLine(LogLevel::Notice, "%s, set aside, reads again and takes its name back",
+                            qUtf8Printable(aside));
+                    continue;
                 }
             }
             if (offerUnnamedFolder(path, base, named, progress, stopped))
@@ -1615,7 +1558,7 @@ bool WorkingFolder::offerUnnamedFolder(const QString &path, const QString &base,
     // path only at its close: one that a crash ended after the first save
     // left its work under the bare UUID.
     const QString unnamed = base + folderName(QString(), uuid());
-    waitForDisk([&] { folderRemovals().waitUntilRemoved(unnamed); });
+    waitForDisk([&] { folderRemovals().waitUntilDone(QDir::cleanPath(unnamed)); });
     if (uuid().isNull() || unnamed == named || !lookAt(unnamed).isFolder())
         return false;
     TrialLock trial;
