@@ -287,7 +287,7 @@ function(orvello_add_test name)
         PROPERTIES
             TIMEOUT ${ARG_TIMEOUT})
     _orvello_set_discovered_test_properties(${name} ${name}_TESTS
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVELLO_TEST=1;${ARG_ENVIRONMENT}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVELLO_TEST=1;ORVELLO_TEST_TIMEOUT=${ARG_TIMEOUT};${ARG_ENVIRONMENT}"
         LABELS "${ARG_LABELS}")
 endfunction()
 
@@ -345,7 +345,7 @@ function(orvello_add_screenshot_test name)
         COMMAND xvfb-run --auto-servernum "--server-args=-screen 0 1920x1200x24 -nolisten tcp"
             $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "ORVELLO_SCREENSHOT_DIR=${PROJECT_BINARY_DIR}/screenshots;ORVELLO_TEST=1"
+        ENVIRONMENT "ORVELLO_SCREENSHOT_DIR=${PROJECT_BINARY_DIR}/screenshots;ORVELLO_TEST=1;ORVELLO_TEST_TIMEOUT=${ARG_TIMEOUT}"
         RESOURCE_LOCK xvfb
         TIMEOUT ${ARG_TIMEOUT}
         LABELS screenshot)

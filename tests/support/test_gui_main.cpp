@@ -1,4 +1,5 @@
 #include "orvello_test/sanitizer_defaults.h"
+#include "orvello_test/hang_report.h"
 #include "orvello_test/child_process.h"
 
 #include <QGuiApplication>
@@ -14,5 +15,6 @@ int main(int argc, char **argv)
     if (const std::optional<int> code = OrvelloTest::runChildModeIfAsked(app.arguments()))
         return *code;
     ::testing::InitGoogleTest(&argc, argv);
+    OrvelloTest::startHangReport();
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,5 @@
 #include "orvello_test/sanitizer_defaults.h"
+#include "orvello_test/hang_report.h"
 #include "orvello_test/child_process.h"
 
 #include <QCoreApplication>
@@ -12,5 +13,6 @@ int main(int argc, char **argv)
     if (const std::optional<int> code = OrvelloTest::runChildModeIfAsked(app.arguments()))
         return *code;
     ::testing::InitGoogleTest(&argc, argv);
+    OrvelloTest::startHangReport();
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,5 @@
 #include "orvello_test/sanitizer_defaults.h"
+#include "orvello_test/hang_report.h"
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -13,5 +14,6 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    OrvelloTest::startHangReport();
     return RUN_ALL_TESTS();
 }

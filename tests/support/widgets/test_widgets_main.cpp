@@ -1,4 +1,5 @@
 #include "orvello_test/sanitizer_defaults.h"
+#include "orvello_test/hang_report.h"
 #include "orvello_test/application_factory.h"
 #include "orvello_test/child_process.h"
 
@@ -23,5 +24,6 @@ int main(int argc, char **argv)
     if (const std::optional<int> code = OrvelloTest::runChildModeIfAsked(given))
         return *code;
     ::testing::InitGoogleTest(&argc, argv);
+    OrvelloTest::startHangReport();
     return RUN_ALL_TESTS();
 }
