@@ -46,7 +46,9 @@ Action decideReply(const EntryState &entry, const Heard &heard)
     if (!entry.provedLogin && entry.formerHome && heard.place == *entry.formerHome && entry.home &&
         *entry.home == place && *entry.formerHome != place && (entry.sessionHeld || entry.homeHeard))
         return Action::MarkContested;
-    if (entry.sessionHeld)
+    const bool attemptAtHomeOnly =
+        entry.attemptOnly && entry.home && *entry.home == place && sameAddress(heard.place, place);
+    if (entry.sessionHeld && !attemptAtHomeOnly)
         return Action::NoteConflict;
     if (entry.home && heard.place == *entry.home)
         return heard.sessionPossible ? Action::TakeBack : Action::NoteConflict;

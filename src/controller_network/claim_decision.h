@@ -33,6 +33,10 @@
 //     contested, neither is used until the user picks one.
 //  8. While a session (or a live attempt) is held, any other place is a
 //     conflicting claim: a live session is the truth about its controller.
+//     An attempt at the home that has not become a session (the home's
+//     own retries) is none for the home's address at another port, which
+//     rule 10 judges: the device answering there restarted, and the
+//     attempt only tries the port it left.
 //  9. The home (the place of the last session) takes the entry back.
 // 10. While the home has been heard within the silence window, another
 //     place is a conflicting claim, but for the home's own address at
@@ -74,6 +78,8 @@ struct EntryState
     // A ready session at the entry's place, or an attempt there that has
     // not failed (a move's attempt is not one).
     bool sessionHeld = false;
+    // What is held is an attempt that has not become a ready session.
+    bool attemptOnly = false;
     // The place of the entry's last ready session, and whether it was heard
     // (a reply or its live session) within the silence window.
     std::optional<Place> home;

@@ -719,6 +719,7 @@ ClaimDecision::EntryState NodeController::claimStateOf(const NodeKey &key, const
         state.place = placeOf(entry.info);
     const auto move = m_moves.find(&entry);
     state.sessionHeld = entry.hasSocket() && move == m_moves.end();
+    state.attemptOnly = state.sessionHeld && !entry.isConnected();
     if (const auto home = m_homes.find(const_cast<NodeEntry *>(&entry)); home != m_homes.end()) {
         state.home = home->second.place;
         state.homeHeard = !isHomeSilent(entry, home->second, current);

@@ -36,6 +36,15 @@ EntryState atHome(bool sessionHeld, bool homeHeard)
     return state;
 }
 
+// The entry at its home, whose session ended, with the home's retry under
+// way: an attempt there that has not become a session.
+EntryState attemptAtHome()
+{
+    EntryState state = atHome(true, true);
+    state.attemptOnly = true;
+    return state;
+}
+
 Heard reply(const Place &place, quint32 multicastKey = key, bool sessionPossible = true)
 {
     Heard heard;
@@ -104,8 +113,18 @@ TEST(ClaimDecision, EveryEntryStateAndReply)
          Action::StartMove},
         {"own address, another port, no session, home heard, no session possible there", atHome(false, true),
          reply(ownOtherPort, key, false), Action::NoteConflict},
-        {"own address, another port, an attempt at home alive", atHome(true, true), reply(ownOtherPort),
-         Action::NoteConflict},
+        // The home's retry tries the port the controller left: its attempt,
+        // not yet a session, holds off no answer from the home's address,
+        // however the two meet. Another address it still holds off.
+        {"own address, another port, an attempt at home alive", attemptAtHome(), reply(ownOtherPort),
+         Action::StartMove},
+        {"own address, another port, an attempt at home alive, no session possible there", attemptAtHome(),
+         reply(ownOtherPort, key, false), Action::NoteConflict},
+        {"own address, another port, an attempt at home alive, home silent",
+         with(attemptAtHome(), [](EntryState &s) { s.homeHeard = false; }), reply(ownOtherPort), Action::StartMove},
+        {"other address, an attempt at home alive", attemptAtHome(), reply(other), Action::NoteConflict},
+        {"proved address, another port, an attempt at home alive", with(attemptAtHome(), proved(own)),
+         reply(ownOtherPort), Action::NoteConflict},
         {"own address, another port, home heard, entry elsewhere",
          with(atHome(false, true), [](EntryState &s) { s.place = other; }), reply(ownOtherPort), Action::NoteConflict},
         {"own address, another port, no session, home silent", atHome(false, false), reply(ownOtherPort),

@@ -1689,10 +1689,11 @@ TEST_P(Comebacks, ARestartedControllerIsBackInSessionSoonAfterItAnswers)
     QElapsedTimer back;
     back.start();
     // Its next answer comes at the next tick's request. As found at another
-    // port, an answer that lands while the home's retry still has its
-    // attempt is a claim like any other while a session may be held: the
-    // answer of the round after it starts the move.
-    const int ticks = !c.samePort && !c.typedFirst ? 3 : 2;
+    // port, the answer starts the move also where it lands while the home's
+    // retry still tries the old port: the retries come every half second
+    // and the requests every tick, so that the two meet again and again once
+    // their timers fall into step.
+    const int ticks = 2;
     EXPECT_TRUE(waitUntil([&] { return controller->isReady(key); }, ticks * NodeController::kTickMs))
         << "not in session within " << ticks << " ticks of its return";
     std::cout << "back in session " << back.elapsed() << " ms after its return\n";
