@@ -12,6 +12,8 @@
 // for that stretch holds the gdb time too; without stacks it is the
 // stretch's own.
 
+#include "orvello_test/hang_report.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QTimer>
@@ -117,9 +119,7 @@ private:
                 stacked = true;
                 std::fprintf(stderr, "stall probe: over %lld ms in %s; the GUI thread's stack:\n", now - last,
                              test().c_str());
-                const std::string command =
-                    "gdb -p " + std::to_string(m_guiTid) + " -batch -ex 'bt 40' 2>&1 | grep -E '^#|rror|denied' >&2";
-                (void)std::system(command.c_str());
+                OrvelloTest::writeStacksOf(pid_t(m_guiTid), "bt 40");
             }
             const long long ended = m_lastTurn;
             if (stallFrom >= 0 && stallFrom != ended) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -15,14 +16,11 @@
 
 namespace OrvelloTest {
 
-namespace {
-
-void writeStacks()
+void writeStacksOf(pid_t target, const char *command)
 {
-    const std::string pid = std::to_string(getpid());
-    const char *const argv[] = {
-        "gdb", "-nx", "-batch", "-p", pid.c_str(), "-ex", "set pagination off", "-ex", "thread apply all bt", nullptr};
-    std::fprintf(stderr, "\n*** The test is near its time limit; the stacks of its threads follow.\n");
+    const std::string id = std::to_string(target);
+    const char *const argv[] = {"gdb", "-nx",   "-batch", "-p", id.c_str(), "-ex", "set pagination off",
+                                "-ex", command, nullptr};
     std::fflush(stderr);
     // Where Yama restricts tracing to ancestors, the process lets its own
     // child look at it.
@@ -38,13 +36,16 @@ void writeStacks()
         return;
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {}
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            std::perror("waiting for gdb");
+            return;
+        }
+    }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         std::fprintf(stderr, "*** gdb did not write the stacks (status %d).\n", status);
     std::fflush(stderr);
 }
-
-} // namespace
 
 void startHangReport()
 {
@@ -57,7 +58,8 @@ void startHangReport()
     const int margin = std::min(40, limit / 4);
     std::thread([wait = std::chrono::seconds(limit - margin)] {
         std::this_thread::sleep_for(wait);
-        writeStacks();
+        std::fprintf(stderr, "\n*** The test is near its time limit; the stacks of its threads follow.\n");
+        writeStacksOf(getpid(), "thread apply all bt");
     }).detach();
 }
 

@@ -1,6 +1,13 @@
 #pragma once
 
+#include <sys/types.h>
+
 namespace OrvelloTest {
+
+// Writes what gdb's command (a "bt" or "thread apply all bt") prints of the
+// process or thread target to the standard error, and returns once gdb has
+// ended. The target stands still meanwhile.
+void writeStacksOf(pid_t target, const char *command);
 
 // A test that hangs is killed by CTest at its program's time limit, which
 // says only that it hung. Shortly before that limit this writes the stack of
