@@ -37,15 +37,21 @@ TEST(HangReport, AProgramNearItsTimeLimitWritesTheStackOfTheThreadThatHangs)
                 {QStringLiteral("--orvello-child"), QStringLiteral("hang-past-its-limit")});
     ASSERT_TRUE(child.waitForStarted()) << child.errorString().toStdString();
     QByteArray said;
-    const bool named = OrvelloTest::waitUntil(
+    const auto named = [&] { return said.contains("orvelloTestChildHangsHere") && said.contains("Thread 2"); };
+    // The report ends with gdb, which says so where it could not write it.
+    EXPECT_TRUE(OrvelloTest::waitUntil(
         [&] {
             said += child.readAllStandardError();
-            return said.contains("orvelloTestChildHangsHere") && said.contains("Thread 2");
+            return named() || said.contains("gdb did not write the stacks");
         },
-        60000);
+        60000));
     child.kill();
     child.waitForFinished();
-    EXPECT_TRUE(named) << said.toStdString();
+    // Where the system lets no process trace another (a container without
+    // the right, Yama's strictest modes), gdb says so.
+    if (!named() && said.contains("ptrace:"))
+        GTEST_SKIP() << "gdb may not attach to a process here: " << said.toStdString();
+    EXPECT_TRUE(named()) << said.toStdString();
     EXPECT_TRUE(said.contains("near its time limit")) << said.toStdString();
 }
 
