@@ -133,11 +133,12 @@ void removeLeftAside(const QString &folder)
         return;
     auto parent = std::make_shared<const Os::FileDescriptor>(
         ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!parent->isValid())
+        return;
     std::vector<MovedAside> entries;
     for (const QString &name : names)
         entries.push_back({name, folder + u'/' + name});
-    if (parent->isValid())
-        removeBeside(std::move(parent), entries);
+    removeBeside(std::move(parent), entries);
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <csignal>
 #include <sys/file.h>
@@ -135,12 +136,23 @@ void removeFreeFolder(FreeFolder &folder)
 // Old working folders removed beside the opening thread, each named by its
 // clean path: the clean-up runs inside an open. Each removal holds the
 // folder's trial lock until it is done; an open in this process that wants
-// one of those folders waits for its removal (waitUntilDone), since to it
+// one of those folders waits for its removal (waitUntilRemoved), since to it
 // the lock would look like another instance's.
 DetachedWork &folderRemovals()
 {
     static DetachedWork removals;
     return removals;
+}
+
+DetachedWork::Piece folderRemoval(FreeFolder folder)
+{
+    auto owned = std::make_shared<FreeFolder>(std::move(folder));
+    return {QDir::cleanPath(owned->path), [owned] { removeFreeFolder(*owned); }};
+}
+
+void waitUntilRemoved(const QString &folder)
+{
+    folderRemovals().waitUntilDone(QDir::cleanPath(folder));
 }
 
 // The folder and those of its parents that do not exist yet, deepest first.
@@ -791,8 +803,7 @@ void WorkingFolder::cleanUp(const QString &base)
         if (!trial.free || folderHolds(path) != FolderHolds::NoWork)
             continue;
         logLine(LogLevel::Info, "Removing %s, a copy of its file that is no longer used", qUtf8Printable(path));
-        auto folder = std::make_shared<FreeFolder>(FreeFolder{path, std::move(trial.lock)});
-        removals.push_back({QDir::cleanPath(path), [folder] { removeFreeFolder(*folder); }});
+        removals.push_back(folderRemoval({path, std::move(trial.lock)}));
     }
     folderRemovals().start(std::move(removals), QStringLiteral("Removing old working folders"));
     // Names that led to folders removed since.
@@ -1461,7 +1472,7 @@ int WorkingFolder::openFrom(const QString &path, const QString &base, ProgressTr
             }
         }
         // A clean-up of this process may be removing it right now.
-        waitForDisk([&] { folderRemovals().waitUntilDone(QDir::cleanPath(folder)); });
+        waitForDisk([&] { waitUntilRemoved(folder); });
         const PathStatus there = lookAt(folder);
         if (there.couldNotLook()) {
             m_lastError = tr("The working folder %1 cannot be read: %2").arg(folder, errnoText(there.error()));
@@ -1558,7 +1569,7 @@ bool WorkingFolder::offerUnnamedFolder(const QString &path, const QString &base,
     // path only at its close: one that a crash ended after the first save
     // left its work under the bare UUID.
     const QString unnamed = base + folderName(QString(), uuid());
-    waitForDisk([&] { folderRemovals().waitUntilDone(QDir::cleanPath(unnamed)); });
+    waitForDisk([&] { waitUntilRemoved(unnamed); });
     if (uuid().isNull() || unnamed == named || !lookAt(unnamed).isFolder())
         return false;
     TrialLock trial;
